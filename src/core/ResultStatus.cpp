@@ -1,0 +1,27 @@
+#include "core/ResultStatus.h"
+
+namespace clarivo {
+
+std::string_view rawValue(ResultStatus status) {
+    switch (status) {
+    case ResultStatus::corrected:
+        return "corrected";
+    case ResultStatus::translated:
+        return "translated";
+    case ResultStatus::unchanged:
+        return "unchanged";
+    case ResultStatus::unclear:
+        return "unclear";
+    }
+    return "unclear";
+}
+
+std::optional<ResultStatus> resultStatusFromRaw(std::string_view raw) {
+    for (ResultStatus status : allResultStatuses) {
+        if (rawValue(status) == raw)
+            return status;
+    }
+    return std::nullopt;
+}
+
+} // namespace clarivo
