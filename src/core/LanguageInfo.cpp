@@ -1,5 +1,7 @@
 #include "core/LanguageInfo.h"
 
+#include "core/HashCombine.h"
+
 #include <functional>
 
 namespace clarivo {

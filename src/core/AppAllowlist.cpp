@@ -1,0 +1,148 @@
+#include "core/AppAllowlist.h"
+
+#include "core/HashCombine.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace clarivo {
+namespace {
+
+bool hasBundleID(const std::vector<AppAllowlist::App>& apps, std::string_view bundleID) {
+    return std::any_of(apps.begin(), apps.end(),
+                       [bundleID](const AppAllowlist::App& app) { return app.bundleID == bundleID; });
+}
+
+} // namespace
+
+const std::vector<AppAllowlist::App>& AppAllowlist::defaults() {
+    static const std::vector<App> apps{
+        {"com.apple.Safari", "Safari"},
+        {"com.google.Chrome", "Google Chrome"},
+        {"com.microsoft.edgemac", "Microsoft Edge"},
+        {"org.mozilla.firefox", "Firefox"},
+        {"company.thebrowser.Browser", "Arc"},
+        {"com.brave.Browser", "Brave"},
+        {"com.operasoftware.Opera", "Opera"},
+        {"com.coccoc.Coccoc", "Cốc Cốc"},
+        {"com.apple.mail", "Mail"},
+        {"com.microsoft.Outlook", "Outlook"},
+        {"com.apple.MobileSMS", "Messages"},
+        {"com.tinyspeck.slackmacgap", "Slack"},
+        {"com.vng.zalo", "Zalo"},
+        {"ru.keepcoder.Telegram", "Telegram"},
+        {"org.telegram.desktop", "Telegram Desktop"},
+        {"net.whatsapp.WhatsApp", "WhatsApp"},
+        {"com.facebook.archon", "Messenger"},
+        {"com.hnc.Discord", "Discord"},
+        {"com.microsoft.teams2", "Microsoft Teams"},
+        {"us.zoom.xos", "Zoom"},
+        {"com.apple.Notes", "Notes"},
+        {"com.apple.TextEdit", "TextEdit"},
+        {"com.apple.iWork.Pages", "Pages"},
+        {"com.apple.iWork.Keynote", "Keynote"},
+        {"com.microsoft.Word", "Microsoft Word"},
+        {"com.microsoft.Powerpoint", "PowerPoint"},
+        {"com.microsoft.onenote.mac", "OneNote"},
+        {"notion.id", "Notion"},
+        {"com.openai.chat", "ChatGPT"},
+        {"com.apple.reminders", "Reminders"},
+    };
+    return apps;
+}
+
+const std::set<std::string, std::less<>>& AppAllowlist::blocked() {
+    static const std::set<std::string, std::less<>> identifiers{
+        "com.apple.keychainaccess",        "com.apple.Passwords",         "com.1password.1password",
+        "com.agilebits.onepassword7",      "com.bitwarden.desktop",       "com.lastpass.LastPass",
+        "com.dashlane.dashlanephonefinal", "com.apple.systempreferences",
+    };
+    return identifiers;
+}
+
+bool AppAllowlist::isAllowed(const std::optional<std::string>& bundleID,
+                             const std::optional<std::string>& ownBundleID) const {
+    if (!bundleID || bundleID->empty())
+        return false;
+    if (ownBundleID && *ownBundleID == *bundleID)
+        return false;
+    if (blocked().contains(*bundleID))
+        return false;
+    if (hasBundleID(added, *bundleID))
+        return true;
+    if (hasBundleID(defaults(), *bundleID))
+        return !disabledDefaults.contains(*bundleID);
+    return false;
+}
+
+std::vector<AppAllowlist::App> AppAllowlist::allApps() const {
+    const std::vector<App>& builtIn = defaults();
+    std::vector<App> apps = builtIn;
+    for (const App& app : added) {
+        if (std::find(builtIn.begin(), builtIn.end(), app) == builtIn.end())
+            apps.push_back(app);
+    }
+    return apps;
+}
+
+void AppAllowlist::setAllowed(const App& app, bool allowed) {
+    if (blocked().contains(app.bundleID))
+        return;
+    if (hasBundleID(defaults(), app.bundleID)) {
+        if (allowed)
+            disabledDefaults.erase(app.bundleID);
+        else
+            disabledDefaults.insert(app.bundleID);
+        return;
+    }
+    if (allowed) {
+        if (!hasBundleID(added, app.bundleID))
+            added.push_back(app);
+        return;
+    }
+    std::erase_if(added, [&app](const App& entry) { return entry.bundleID == app.bundleID; });
+}
+
+json::Json AppAllowlist::App::toJson() const {
+    return json::Json{{"bundleID", bundleID}, {"name", name}};
+}
+
+std::optional<AppAllowlist::App> AppAllowlist::App::fromJson(const json::Json& value) {
+    App app;
+    if (!json::readRequired(value, "bundleID", app.bundleID) || !json::readRequired(value, "name", app.name))
+        return std::nullopt;
+    return app;
+}
+
+json::Json AppAllowlist::toJson() const {
+    return json::Json{{"disabledDefaults", disabledDefaults}, {"added", json::toJsonArray(added)}};
+}
+
+std::optional<AppAllowlist> AppAllowlist::fromJson(const json::Json& value) {
+    AppAllowlist allowlist;
+    std::vector<std::string> disabled;
+    if (!json::readRequired(value, "disabledDefaults", disabled) ||
+        !json::readRequired(value, "added", allowlist.added))
+        return std::nullopt;
+    allowlist.disabledDefaults.insert(disabled.begin(), disabled.end());
+    return allowlist;
+}
+
+} // namespace clarivo
+
+std::size_t
+std::hash<clarivo::AppAllowlist::App>::operator()(const clarivo::AppAllowlist::App& app) const noexcept {
+    std::size_t seed = std::hash<std::string>{}(app.bundleID);
+    clarivo::hashCombine(seed, std::hash<std::string>{}(app.name));
+    return seed;
+}
+
+std::size_t
+std::hash<clarivo::AppAllowlist>::operator()(const clarivo::AppAllowlist& allowlist) const noexcept {
+    std::size_t seed = 0;
+    for (const std::string& bundleID : allowlist.disabledDefaults)
+        clarivo::hashCombine(seed, std::hash<std::string>{}(bundleID));
+    for (const clarivo::AppAllowlist::App& app : allowlist.added)
+        clarivo::hashCombine(seed, std::hash<clarivo::AppAllowlist::App>{}(app));
+    return seed;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/JsonCoding.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace clarivo {
+
+// Which applications may be read: the built-in defaults less those switched off, plus the
+// user's additions. Password managers and the system settings are never read.
+struct AppAllowlist {
+    struct App {
+        std::string bundleID;
+        std::string name;
+
+        json::Json toJson() const;
+        static std::optional<App> fromJson(const json::Json& value);
+
+        friend bool operator==(const App&, const App&) = default;
+    };
+
+    std::set<std::string> disabledDefaults;
+    std::vector<App> added;
+
+    static const std::vector<App>& defaults();
+    static const std::set<std::string, std::less<>>& blocked();
+
+    bool isAllowed(const std::optional<std::string>& bundleID,
+                   const std::optional<std::string>& ownBundleID) const;
+    // The defaults in order, then the additions that are not themselves a default entry.
+    std::vector<App> allApps() const;
+    void setAllowed(const App& app, bool allowed);
+
+    json::Json toJson() const;
+    static std::optional<AppAllowlist> fromJson(const json::Json& value);
+
+    friend bool operator==(const AppAllowlist&, const AppAllowlist&) = default;
+};
+
+} // namespace clarivo
+
+template <> struct std::hash<clarivo::AppAllowlist::App> {
+    std::size_t operator()(const clarivo::AppAllowlist::App& app) const noexcept;
+};
+
+template <> struct std::hash<clarivo::AppAllowlist> {
+    std::size_t operator()(const clarivo::AppAllowlist& allowlist) const noexcept;
+};

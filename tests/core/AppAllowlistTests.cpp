@@ -1,0 +1,103 @@
+#include "core/AppAllowlist.h"
+
+#include <gtest/gtest.h>
+
+namespace clarivo {
+namespace {
+
+using App = AppAllowlist::App;
+const std::optional<std::string> noOwnID;
+
+TEST(AppAllowlistTest, DefaultsAndBlockedTables) {
+    const std::vector<App>& defaults = AppAllowlist::defaults();
+    ASSERT_EQ(defaults.size(), 30u);
+    EXPECT_EQ(defaults.front(), (App{"com.apple.Safari", "Safari"}));
+    EXPECT_EQ(defaults[7], (App{"com.coccoc.Coccoc", "Cốc Cốc"}));
+    EXPECT_EQ(defaults.back(), (App{"com.apple.reminders", "Reminders"}));
+    EXPECT_EQ(AppAllowlist::blocked().size(), 8u);
+    EXPECT_TRUE(AppAllowlist().allApps() == defaults);
+}
+
+TEST(AppAllowlistTest, IsAllowedGates) {
+    AppAllowlist allowlist;
+    allowlist.added = {{"com.1password.1password", "1Password"}, {"org.clarivo.Clarivo", "Clarivo"}};
+    const std::optional<std::string> own = "org.clarivo.Clarivo";
+    struct Case {
+        std::optional<std::string> bundleID;
+        bool allowed;
+    } cases[] = {
+        {std::nullopt, false},
+        {"", false},
+        {"org.clarivo.Clarivo", false}, // own identifier, even when stored data added it
+        {"com.1password.1password", false},
+        {"com.apple.Safari", true},
+        {"com.apple.safari", false}, // case-sensitive
+        {"org.sample.Editor", false},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(allowlist.isAllowed(test.bundleID, own), test.allowed) << test.bundleID.value_or("<none>");
+}
+
+TEST(AppAllowlistTest, DisablingAndEnablingADefaultLeavesAdditionsAlone) {
+    AppAllowlist allowlist;
+    allowlist.added = {{"org.sample.Editor", "Editor"}};
+    allowlist.setAllowed(App{"com.apple.mail", "Mail"}, false);
+    EXPECT_EQ(allowlist.disabledDefaults, std::set<std::string>{"com.apple.mail"});
+    EXPECT_FALSE(allowlist.isAllowed("com.apple.mail", noOwnID));
+    allowlist.setAllowed(App{"com.apple.mail", "Mail"}, true);
+    EXPECT_TRUE(allowlist.disabledDefaults.empty());
+    EXPECT_TRUE(allowlist.isAllowed("com.apple.mail", noOwnID));
+    EXPECT_EQ(allowlist.added, (std::vector<App>{{"org.sample.Editor", "Editor"}}));
+}
+
+TEST(AppAllowlistTest, BlockedApplicationsCannotBeAdded) {
+    AppAllowlist allowlist;
+    allowlist.setAllowed(App{"com.bitwarden.desktop", "Bitwarden"}, true);
+    EXPECT_EQ(allowlist, AppAllowlist());
+}
+
+TEST(AppAllowlistTest, AddingKeepsTheFirstEntryAndRemovingTakesEveryCopy) {
+    AppAllowlist allowlist;
+    allowlist.setAllowed(App{"org.sample.Editor", "Editor"}, true);
+    allowlist.setAllowed(App{"org.sample.Editor", "Renamed"}, true);
+    allowlist.setAllowed(App{"org.sample.Notes", "Notes2"}, true);
+    EXPECT_EQ(allowlist.added,
+              (std::vector<App>{{"org.sample.Editor", "Editor"}, {"org.sample.Notes", "Notes2"}}));
+
+    allowlist.added.insert(allowlist.added.begin(), App{"org.sample.Notes", "Old name"});
+    allowlist.setAllowed(App{"org.sample.Notes", "whatever"}, false);
+    EXPECT_EQ(allowlist.added, (std::vector<App>{{"org.sample.Editor", "Editor"}}));
+}
+
+TEST(AppAllowlistTest, AnAddedDefaultBeatsItsDisabledStateAndIsListedAgainUnderAnotherName) {
+    AppAllowlist allowlist;
+    allowlist.disabledDefaults = {"com.apple.mail", "com.apple.Notes"};
+    allowlist.added = {{"com.apple.mail", "Apple Mail"}, {"com.apple.Notes", "Notes"}};
+    EXPECT_TRUE(allowlist.isAllowed("com.apple.mail", noOwnID));
+    std::vector<App> all = allowlist.allApps();
+    ASSERT_EQ(all.size(), 31u);
+    EXPECT_EQ(all.back(), (App{"com.apple.mail", "Apple Mail"}));
+}
+
+TEST(AppAllowlistTest, JsonRoundTripAndRequiredKeys) {
+    AppAllowlist allowlist;
+    allowlist.setAllowed(App{"com.apple.mail", "Mail"}, false);
+    allowlist.setAllowed(App{"org.sample.Editor", "Editor"}, true);
+    std::string encoded = json::encode(allowlist);
+    EXPECT_EQ(
+        encoded,
+        R"({"added":[{"bundleID":"org.sample.Editor","name":"Editor"}],"disabledDefaults":["com.apple.mail"]})");
+    EXPECT_EQ(json::decode<AppAllowlist>(encoded), allowlist);
+    EXPECT_EQ(std::hash<AppAllowlist>{}(*json::decode<AppAllowlist>(encoded)),
+              std::hash<AppAllowlist>{}(allowlist));
+
+    EXPECT_EQ(json::decode<AppAllowlist>(R"({"disabledDefaults":[],"added":[],"extra":1})"), AppAllowlist());
+    for (const char* broken :
+         {R"({"disabledDefaults":[]})", R"({"added":[]})",
+          R"({"disabledDefaults":[],"added":[{"bundleID":"a"}]})", R"({"disabledDefaults":[1],"added":[]})",
+          R"({"disabledDefaults":{},"added":[]})", "\xFF"})
+        EXPECT_FALSE(json::decode<AppAllowlist>(broken)) << broken;
+}
+
+} // namespace
+} // namespace clarivo
