@@ -84,6 +84,18 @@ bool ManualLoop::waitForPost(std::chrono::milliseconds realTimeout) {
     return true;
 }
 
+bool ManualLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeout) {
+    auto deadline = std::chrono::steady_clock::now() + realTimeout;
+    runDue();
+    while (!done()) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero())
+            return false;
+        waitForPost(left);
+    }
+    return true;
+}
+
 std::size_t ManualLoop::pendingTimers() const {
     return static_cast<std::size_t>(std::count_if(
         timers_.begin(), timers_.end(), [](const auto& entry) { return !entry.second->cancelled; }));

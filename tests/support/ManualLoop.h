@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,9 @@ public:
     void advance(Duration duration);
     // Waits up to `realTimeout` of real time for work posted from another thread, then runs it.
     bool waitForPost(std::chrono::milliseconds realTimeout);
+    // Runs due work and work posted from other threads until `done` holds, for up to
+    // `realTimeout` of real time. Whether `done` held in the end.
+    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeout);
 
     // Timers that have not fired or been cancelled (repeating ones count while they run).
     std::size_t pendingTimers() const;
