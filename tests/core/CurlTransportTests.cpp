@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <optional>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace clarivo {
@@ -55,8 +56,10 @@ protected:
 
     std::optional<TransportResult> send(HTTPRequest request, CancellationToken token = {}) {
         std::optional<TransportResult> result;
-        transport->send(std::move(request), std::move(token),
-                        [&](TransportResult done) { result = std::move(done); });
+        transport->send(std::move(request), std::move(token), [&](TransportResult done) {
+            EXPECT_EQ(std::this_thread::get_id(), testThread) << "completed off the main loop";
+            result = std::move(done);
+        });
         EXPECT_TRUE(loop.runUntil([&] { return result.has_value(); }, patience));
         return result;
     }
@@ -66,6 +69,7 @@ protected:
         return error ? error->kind : Kind::other;
     }
 
+    const std::thread::id testThread = std::this_thread::get_id();
     ManualLoop loop;
     LoopbackServer server;
     std::unique_ptr<CurlTransport> transport = std::make_unique<CurlTransport>(loop);
