@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <memory>
 #include <netinet/in.h>
 #include <optional>
@@ -146,6 +147,41 @@ TEST_F(CurlTransportTest, ClosedPortIsNoConnection) {
     HTTPRequest request = post("{}");
     request.url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/v1/correct/text";
     EXPECT_EQ(kindOf(send(request)), Kind::noConnection);
+}
+
+// Sets an environment variable for the life of the guard, then restores it.
+class EnvironmentGuard {
+public:
+    EnvironmentGuard(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvironmentGuard() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    EnvironmentGuard(const EnvironmentGuard&) = delete;
+    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(CurlTransportTest, LoopbackIsNeverReachedThroughAProxy) {
+    std::string deadProxy = "http://127.0.0.1:" + std::to_string(closedPort());
+    EnvironmentGuard proxy("http_proxy", deadProxy.c_str());
+    EnvironmentGuard noProxy("no_proxy", nullptr);
+    EnvironmentGuard noProxyUpper("NO_PROXY", nullptr);
+    transport = std::make_unique<CurlTransport>(loop);
+    server.setReply({200, "{}", false, false});
+    EXPECT_EQ(send(post("{}")), TransportResult(HTTPResponse{200, "{}"}));
 }
 
 TEST_F(CurlTransportTest, OtherProtocolsAreNotSpoken) {
