@@ -21,7 +21,7 @@ constexpr std::string_view typicalResponse =
 void decodeCorrectResponse(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(json::decode<CorrectResponse>(typicalResponse));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * typicalResponse.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(typicalResponse.size()));
 }
 BENCHMARK(decodeCorrectResponse);
 
