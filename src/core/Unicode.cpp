@@ -1,5 +1,6 @@
 #include "core/Unicode.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <unicode/brkiter.h>
@@ -185,6 +186,14 @@ std::size_t graphemeCount(std::string_view utf8, std::size_t stopAfter) {
 void forEachGrapheme(std::u16string_view text, const std::function<bool(std::u16string_view)>& visit) {
     if (text.empty())
         return;
+    // Printable ASCII needs no segmentation: each unit is a character of its own.
+    if (std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit >= 0x20 && unit <= 0x7E; })) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (!visit(text.substr(i, 1)))
+                return;
+        }
+        return;
+    }
     UErrorCode status = U_ZERO_ERROR;
     UTextPtr opened = openUtf16(text, status);
     withIterator(std::move(opened), status, [&](icu::BreakIterator& iterator) {

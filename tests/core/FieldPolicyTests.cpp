@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <thread>
 #include <vector>
 
@@ -93,29 +94,60 @@ TEST_P(LooksSensitiveTest, MatchesWholeWordsCaseInsensitively) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LooksSensitiveTest,
-    testing::Values(LabelCase{"pinInsideWord", "Spinner", false}, LabelCase{"pinBeforeDigit", "pin2", false},
-                    LabelCase{"pinBeforeUnderscore", "pin_code", false},
-                    LabelCase{"pluralIsAnotherWord", "passwords", false},
-                    LabelCase{"capitalPin", "PIN", true}, LabelCase{"pinCode", "PIN code", true},
-                    LabelCase{"yourPin", "Your pin", true}, LabelCase{"oneTimeSpace", "One time code", true},
-                    LabelCase{"oneTimeHyphen", "one-time password", true},
-                    LabelCase{"twoFactor", "2FA", true}, LabelCase{"cvv", "CVV", true},
-                    LabelCase{"cardNumber", "Card number", true}, LabelCase{"iban", "Your IBAN:", true},
-                    LabelCase{"vietnameseOtp", "Nhập mã OTP", true},
-                    LabelCase{"vietnameseCapitals", "MẬT KHẨU", true},
-                    LabelCase{"vietnameseWithoutMarks", "Mat khau", true},
-                    LabelCase{"verificationInnerGroup", "Mã xác nhận", true},
-                    LabelCase{"verificationInnerGroupOther", "MÃ XÁC THỰC", true},
-                    LabelCase{"cardNumberVietnamese", "Số thẻ", true},
-                    // Letters written with combining marks are not normalised first.
-                    LabelCase{"decomposedVietnamese", "ma\xCC\xA3\xCC\x82t khau", false},
-                    LabelCase{"empty", "", false}, LabelCase{"blank", "   ", false},
-                    LabelCase{"nulIsNotAWordCharacter", std::string("\0otp\0", 5), true},
-                    LabelCase{"nulDoesNotJoinWords", std::string("pass\0word", 9), false},
-                    LabelCase{"illFormedAroundWord", "\xE2\x82pwd\xFF", true},
-                    LabelCase{"encodedSurrogate", "\xED\xA0\x80secret", true},
-                    LabelCase{"matchFarIntoLongText", std::string(20000, ' ') + "ssn", true}),
+    testing::Values(
+        LabelCase{"pinInsideWord", "Spinner", false}, LabelCase{"pinBeforeDigit", "pin2", false},
+        LabelCase{"pinBeforeUnderscore", "pin_code", false},
+        LabelCase{"pluralIsAnotherWord", "passwords", false}, LabelCase{"capitalPin", "PIN", true},
+        LabelCase{"pinCode", "PIN code", true}, LabelCase{"yourPin", "Your pin", true},
+        LabelCase{"oneTimeSpace", "One time code", true},
+        LabelCase{"oneTimeHyphen", "one-time password", true}, LabelCase{"twoFactor", "2FA", true},
+        LabelCase{"cvv", "CVV", true}, LabelCase{"cardNumber", "Card number", true},
+        LabelCase{"iban", "Your IBAN:", true}, LabelCase{"vietnameseOtp", "Nhập mã OTP", true},
+        LabelCase{"vietnameseCapitals", "MẬT KHẨU", true},
+        LabelCase{"vietnameseWithoutMarks", "Mat khau", true},
+        LabelCase{"verificationInnerGroup", "Mã xác nhận", true},
+        LabelCase{"verificationInnerGroupOther", "MÃ XÁC THỰC", true},
+        LabelCase{"cardNumberVietnamese", "Số thẻ", true},
+        // Letters written with combining marks are not normalised first.
+        LabelCase{"decomposedVietnamese", "ma\xCC\xA3\xCC\x82t khau", false}, LabelCase{"empty", "", false},
+        LabelCase{"blank", "   ", false},
+        LabelCase{"nulIsNotAWordCharacter", std::string("\0otp\0", 5), true},
+        LabelCase{"nulDoesNotJoinWords", std::string("pass\0word", 9), false},
+        LabelCase{"illFormedAroundWord", "\xE2\x82pwd\xFF", true},
+        LabelCase{"encodedSurrogate", "\xED\xA0\x80secret", true},
+        LabelCase{"matchFarIntoLongText", std::string(20000, ' ') + "ssn", true},
+        // Matching folds case fully, so these fold onto the words.
+        LabelCase{"longS", "PA\u017F\u017FWORD", true}, LabelCase{"ligature", "veri\uFB01cation code", true},
+        LabelCase{"capitalSharpS", "\u1E9EN", true}, LabelCase{"dottedCapitalI", "P\u0130N", false}),
     testing_support::CaseName());
+
+TEST(LooksSensitiveTest, MatchesEveryAlternativeInEitherCase) {
+    const std::vector<std::string> alternatives{"password",      "passwd",
+                                                "pwd",           "passcode",
+                                                "passphrase",    "pin",
+                                                "otp",           "one-time",
+                                                "one time",      "2fa",
+                                                "mfa",           "verification code",
+                                                "security code", "cvv",
+                                                "cvc",           "csc",
+                                                "card number",   "credit card",
+                                                "debit card",    "iban",
+                                                "ssn",           "social security",
+                                                "secret",        "mật khẩu",
+                                                "mat khau",      "mã pin",
+                                                "mã otp",        "mã xác thực",
+                                                "mã xác nhận",   "số thẻ"};
+    for (const std::string& alternative : alternatives) {
+        std::string upper = alternative;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(FieldPolicy::looksSensitive("Your " + alternative + ".")) << alternative;
+        EXPECT_TRUE(FieldPolicy::looksSensitive(upper)) << upper;
+        EXPECT_FALSE(FieldPolicy::looksSensitive("x" + alternative + "x")) << alternative;
+    }
+    EXPECT_TRUE(FieldPolicy::looksSensitive("MÃ XÁC THỰC"));
+    EXPECT_TRUE(FieldPolicy::looksSensitive("SỐ THẺ"));
+}
 
 TEST(LooksSensitiveTest, PatternKeepsItsExactText) {
     EXPECT_EQ(FieldPolicy::sensitivePattern.size(), 258u);
