@@ -21,7 +21,8 @@ std::string toUtf8(std::u16string_view utf16);
 std::size_t graphemeCount(std::u16string_view text, std::size_t stopAfter = noLimit);
 std::size_t graphemeCount(std::string_view utf8, std::size_t stopAfter = noLimit);
 
-// Calls `visit` with each user-perceived character in order until it returns false.
+// Calls `visit` with each user-perceived character in order until it returns false. The visitor
+// may use the other functions of this file.
 void forEachGrapheme(std::u16string_view text, const std::function<bool(std::u16string_view)>& visit);
 
 // White space and line breaks: general category Z, tab, U+000A to U+000D and U+0085.

@@ -75,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecideCase{"blankTitle",
                    {.role = "AXTextField", .title = "   ", .isValueSettable = true},
                    FieldDecision::read},
+        DecideCase{
+            "longIdentifier",
+            {.role = "AXTextField", .identifier = std::string(20000, 'x') + "Pin", .isValueSettable = true},
+            FieldDecision::sensitive},
         DecideCase{"illFormedLabel",
                    {.role = "AXTextField", .label = "\xFF\xFEpin\xC3", .isValueSettable = true},
                    FieldDecision::sensitive}),

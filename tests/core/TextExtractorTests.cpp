@@ -181,6 +181,7 @@ TEST(ParagraphTest, Utf8TextTakesUtf16Offsets) {
     // "Việt" is four UTF-16 units but six bytes: 5 is just after the line break.
     EXPECT_EQ(TextExtractor::paragraph("Việt\nNam", 5), "Nam");
     EXPECT_EQ(TextExtractor::paragraph("\xF0\x9F\x91\x8D\nok", 3), "ok");
+    EXPECT_EQ(TextExtractor::paragraph("a\xFF\nb", 1), "a\xEF\xBF\xBD");
 }
 
 } // namespace
