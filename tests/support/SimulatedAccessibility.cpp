@@ -67,6 +67,10 @@ void SimulatedAccessibility::focus(const AXElement& element) {
     Node* node = find(element);
     if (!node)
         return;
+    if (std::optional<AXValue> previous = valueOf(AXElement(systemWideID_), "AXFocusedUIElement")) {
+        if (const AXElement* before = std::get_if<AXElement>(&*previous))
+            set(*before, "AXFocused", false);
+    }
     node->attributes.insert_or_assign("AXFocused", true);
     set(AXElement(systemWideID_), "AXFocusedUIElement", element);
     if (node->processID) {

@@ -30,8 +30,8 @@ public:
                           ParameterizedHandler handler);
     // Every later call on this attribute of this element fails with `error`.
     void fail(const AXElement& element, const std::string& attribute, AXError error);
-    // Sets the "AXFocusedUIElement" of the element's application and of the system-wide element,
-    // and the element's own "AXFocused".
+    // Moves keyboard focus: the "AXFocusedUIElement" of the element's application and of the
+    // system-wide element, and "AXFocused" of the element and of the one focused before.
     void focus(const AXElement& element);
     void setTrusted(bool trusted) { trusted_ = trusted; }
 
