@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -19,5 +20,24 @@ std::string toUtf8(std::u16string_view utf16);
 // exceeds `stopAfter`, so a length test against a limit costs at most limit + 1 clusters.
 std::size_t graphemeCount(std::u16string_view text, std::size_t stopAfter = noLimit);
 std::size_t graphemeCount(std::string_view utf8, std::size_t stopAfter = noLimit);
+
+// Calls `visit` with each user-perceived character in order until it returns false.
+void forEachGrapheme(std::u16string_view text, const std::function<bool(std::u16string_view)>& visit);
+
+// White space and line breaks: general category Z, tab, U+000A to U+000D and U+0085.
+bool isWhitespaceOrLineBreak(char32_t codePoint);
+// The text without white space and line breaks at either end (code point by code point).
+std::u16string_view trimmed(std::u16string_view text);
+
+bool isAlphabetic(char32_t codePoint);
+// Whether some user-perceived character starts with an Alphabetic code point. Stops at the
+// first one, so a text that starts with a letter costs one character.
+bool containsLetter(std::u16string_view text);
+
+// Case of one user-perceived character. A single code point goes by its Uppercase or Lowercase
+// property; a longer character is uppercase when upper-casing leaves it unchanged and
+// lower-casing changes it (and symmetrically for lowercase). Digits and marks are neither.
+bool isUppercase(std::u16string_view character);
+bool isLowercase(std::u16string_view character);
 
 } // namespace clarivo::unicode
