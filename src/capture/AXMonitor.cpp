@@ -8,8 +8,9 @@ namespace clarivo {
 
 const std::set<std::string, std::less<>>& AXMonitor::chromium() {
     static const std::set<std::string, std::less<>> identifiers{
-        "com.google.Chrome",          "com.microsoft.edgemac", "com.brave.Browser", "com.operasoftware.Opera",
-        "company.thebrowser.Browser", "com.coccoc.Coccoc",     "com.vivaldi.Vivaldi",
+        "com.google.Chrome",       "com.microsoft.edgemac",      "com.brave.Browser",
+        "com.operasoftware.Opera", "company.thebrowser.Browser", "com.coccoc.Coccoc",
+        "com.vivaldi.Vivaldi",
     };
     return identifiers;
 }
@@ -80,7 +81,8 @@ Observation AXMonitor::readText(const AXElement& field) {
     return Observation::text(TextExtractor::extract(value, selected, caret, maxChars));
 }
 
-void AXMonitor::enableWebAccessibility(const AXElement& app, ProcessID processID, const std::string& bundleID) {
+void AXMonitor::enableWebAccessibility(const AXElement& app, ProcessID processID,
+                                       const std::string& bundleID) {
     if (!enhancedPIDs_.insert(processID).second)
         return;
     if (bundleID == "com.apple.Safari")
@@ -95,13 +97,14 @@ std::optional<AXElement> AXMonitor::focusedField(const AXElement& app, ProcessID
     if (cachedField_ && cachedField_->processID == processID)
         remembered = cachedField_->element;
     MainLoop::Clock::time_point now = loop_.now();
-    bool allowSearch = !lastSearch_ || lastSearch_->processID != processID || now - lastSearch_->at > searchInterval;
+    bool allowSearch =
+        !lastSearch_ || lastSearch_->processID != processID || now - lastSearch_->at > searchInterval;
 
     AXRead::Resolution resolution = read_.resolve(app, processID, remembered, allowSearch);
     if (resolution.searched)
         lastSearch_ = Search{processID, now};
-    if (resolution.element &&
-        (FocusResolver::isTextRole(read_.role(*resolution.element)) || read_.isEditableRoot(*resolution.element))) {
+    if (resolution.element && (FocusResolver::isTextRole(read_.role(*resolution.element)) ||
+                               read_.isEditableRoot(*resolution.element))) {
         cachedField_ = CachedField{processID, *resolution.element};
         return resolution.element;
     }

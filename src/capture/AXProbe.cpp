@@ -19,6 +19,20 @@ const char* flag(bool value) {
     return value ? "1" : "0";
 }
 
+const char* decisionName(FieldDecision decision) {
+    switch (decision) {
+    case FieldDecision::read:
+        return "read";
+    case FieldDecision::secure:
+        return "secure";
+    case FieldDecision::sensitive:
+        return "sensitive";
+    case FieldDecision::notEditable:
+        break;
+    }
+    return "notEditable";
+}
+
 std::string errorCode(AXError error) {
     return std::to_string(static_cast<int>(error));
 }
@@ -26,17 +40,20 @@ std::string errorCode(AXError error) {
 } // namespace
 
 AXProbe::AXProbe(AccessibilityInterface& ax, Workspace& workspace, MainLoop& loop, Log log)
-    : ax_(ax), workspace_(workspace), loop_(loop), read_(ax), log_(log ? std::move(log) : Log(writeToStandardError)) {}
+    : ax_(ax), workspace_(workspace), loop_(loop), read_(ax),
+      log_(log ? std::move(log) : Log(writeToStandardError)) {}
 
 std::string AXProbe::describe(const std::optional<AXElement>& element) const {
     if (!element)
         return "nil";
-    return read_.role(*element).value_or("?") + "/" + read_.attr<std::string>(*element, "AXSubrole").value_or("-");
+    return read_.role(*element).value_or("?") + "/" +
+           read_.attr<std::string>(*element, "AXSubrole").value_or("-");
 }
 
 void AXProbe::run(int seconds, std::function<void()> finished) {
     ax_.setMessagingTimeout(ax_.systemWide(), messagingTimeout);
-    log_("ax-probe start trusted=" + std::string(flag(ax_.isProcessTrusted())) + " seconds=" + std::to_string(seconds));
+    log_("ax-probe start trusted=" + std::string(flag(ax_.isProcessTrusted())) +
+         " seconds=" + std::to_string(seconds));
     sample(1, std::max(seconds, 1), std::move(finished));
 }
 
@@ -86,7 +103,7 @@ std::string AXProbe::resolvedPart(const std::optional<AXElement>& element) const
     FieldInfo info = read_.fieldInfo(*element);
     std::string part = " settable=" + std::string(flag(info.isValueSettable));
     part += " editableRoot=" + std::string(flag(info.isEditableRoot));
-    part += " decision=" + std::string(name(FieldPolicy::decide(info)));
+    part += " decision=" + std::string(decisionName(FieldPolicy::decide(info)));
     part += " attrs=[";
     std::vector<std::string> names = ax_.attributeNames(*element).value_or(std::vector<std::string>{});
     for (std::size_t index = 0; index < names.size(); ++index)

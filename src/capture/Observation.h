@@ -48,10 +48,7 @@ struct Observation {
     static Observation field(FieldDecision decision) { return {Field{decision}}; }
     static Observation text(Outcome outcome) { return {Text{std::move(outcome)}}; }
 
-    template <class Case>
-    const Case* as() const {
-        return std::get_if<Case>(&value);
-    }
+    template <class Case> const Case* as() const { return std::get_if<Case>(&value); }
 
     friend bool operator==(const Observation&, const Observation&) = default;
 };

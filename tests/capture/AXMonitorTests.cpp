@@ -30,7 +30,8 @@ protected:
         monitor->start();
     }
 
-    void front(const std::optional<std::string>& bundleID, const std::optional<std::string>& name, ProcessID pid) {
+    void front(const std::optional<std::string>& bundleID, const std::optional<std::string>& name,
+               ProcessID pid) {
         workspace.frontmost = RunningApplication{bundleID, name, pid, true};
     }
     void type(const std::string& text) { ax.set(field, "AXValue", text); }
@@ -88,7 +89,8 @@ TEST_F(AXMonitorTest, UnallowedAppIsReportedOnceUntilLastIsCleared) {
     front("org.sample.Editor", "Editor", 9);
     tick();
     tick();
-    EXPECT_EQ(reported, (std::vector<Observation>{Observation::appNotAllowed("Editor", "org.sample.Editor")}));
+    EXPECT_EQ(reported,
+              (std::vector<Observation>{Observation::appNotAllowed("Editor", "org.sample.Editor")}));
     monitor->last.reset();
     tick();
     EXPECT_EQ(reported.size(), 2u);
@@ -126,8 +128,9 @@ TEST_F(AXMonitorTest, EditableRegionWithoutValueIsReadThroughRanges) {
     AXElement region = ax.addChild(window, "AXGroup");
     ax.set(region, "AXHighestEditableAncestor", region);
     ax.set(region, "AXNumberOfCharacters", std::int64_t{11});
-    ax.setParameterized(region, "AXStringForRange",
-                        [](const AXValue&) { return AXReply{AXError::success, std::string("Rich editor")}; });
+    ax.setParameterized(region, "AXStringForRange", [](const AXValue&) {
+        return AXReply{AXError::success, std::string("Rich editor")};
+    });
     ax.focus(region);
     EXPECT_EQ(monitor->observe(), sent("Rich editor"));
 }
@@ -160,17 +163,20 @@ TEST_P(AXMonitorWebSwitchTest, SetsTheSwitchesOncePerProcess) {
 
 INSTANTIATE_TEST_SUITE_P(
     Browsers, AXMonitorWebSwitchTest,
-    testing::Values(SwitchCase{"chrome", "com.google.Chrome", {"AXManualAccessibility", "AXEnhancedUserInterface"}},
-                    SwitchCase{"safari", "com.apple.Safari", {}},
-                    SwitchCase{"firefox", "org.mozilla.firefox", {"AXManualAccessibility"}},
-                    SwitchCase{"mail", "com.apple.mail", {"AXManualAccessibility"}}),
+    testing::Values(
+        SwitchCase{"chrome", "com.google.Chrome", {"AXManualAccessibility", "AXEnhancedUserInterface"}},
+        SwitchCase{"safari", "com.apple.Safari", {}},
+        SwitchCase{"firefox", "org.mozilla.firefox", {"AXManualAccessibility"}},
+        SwitchCase{"mail", "com.apple.mail", {"AXManualAccessibility"}}),
     [](const testing::TestParamInfo<SwitchCase>& param) { return std::string(param.param.name); });
 
 // A browser whose web area holds a focused button: every resolution may search, none caches.
+// The system-wide focus is unreadable, so the web area is the one root searched.
 class AXMonitorThrottleTest : public AXMonitorTest {
 protected:
     AXMonitorThrottleTest() {
         front("com.google.Chrome", "Chrome", mailPID);
+        ax.fail(ax.systemWide(), "AXFocusedUIElement", AXError::cannotComplete);
         AXElement area = ax.addChild(window, "AXWebArea");
         ax.focus(area);
         AXElement button = ax.addChild(area, "AXButton");
@@ -182,26 +188,21 @@ protected:
 };
 
 TEST_F(AXMonitorThrottleTest, SearchesAtMostOncePerIntervalStrictly) {
-    monitor->observe();
+    tick();
     EXPECT_EQ(searches(), 1u);
-    loop.advance(300ms);
-    monitor->observe();
-    EXPECT_EQ(searches(), 1u) << "0.3 s later";
-    loop.advance(1200ms);
-    monitor->observe();
-    EXPECT_EQ(searches(), 1u) << "exactly 1.5 s later is not more than 1.5 s";
-    loop.advance(1ms);
-    monitor->observe();
+    loop.advance(1500ms);
+    EXPECT_EQ(searches(), 1u) << "five ticks later, exactly 1.5 s after the search";
+    tick();
     EXPECT_EQ(searches(), 2u);
 }
 
 TEST_F(AXMonitorThrottleTest, ThrottleBelongsToOneProcess) {
-    monitor->observe();
+    tick();
     AXElement otherApp = ax.addApplication(mailPID + 1);
     AXElement otherArea = ax.addChild(ax.addChild(otherApp, "AXWindow"), "AXWebArea");
     ax.focus(otherArea);
     front("com.google.Chrome", "Chrome 2", mailPID + 1);
-    monitor->observe();
+    tick();
     EXPECT_EQ(ax.countCalls("attr " + otherArea.identity() + " AXChildren"), 1u);
 }
 
@@ -214,13 +215,64 @@ TEST_F(AXMonitorTest, RememberedFieldIsNotUsedForAnotherProcess) {
     monitor->observe();
     ax.clearCalls();
     monitor->observe();
-    EXPECT_EQ(ax.countCalls("attr " + area.identity() + " AXChildren"), 0u) << "the remembered text area is reused";
+    EXPECT_EQ(ax.countCalls("attr " + area.identity() + " AXChildren"), 0u)
+        << "the remembered text area is reused";
 
     AXElement otherApp = ax.addApplication(mailPID + 1);
     AXElement button = ax.addChild(otherApp, "AXButton");
     ax.set(otherApp, "AXFocusedUIElement", button);
     front("com.google.Chrome", "Chrome 2", mailPID + 1);
     EXPECT_EQ(monitor->observe(), Observation::field(FieldDecision::notEditable));
+}
+
+// A tick on the fast paths, once the monitor has seen the process: trust, time-out, resolution,
+// the remembered element's role, the field description and three text reads. Nothing else.
+TEST_F(AXMonitorTest, FastPathsAskOnlyWhatTheyNeed) {
+    const std::vector<std::string> description{"AXSubrole",
+                                               "AXTitle",
+                                               "AXDescription",
+                                               "AXIdentifier",
+                                               "AXDOMIdentifier",
+                                               "AXPlaceholderValue",
+                                               "AXHighestEditableAncestor",
+                                               "AXValue",
+                                               "AXSelectedText",
+                                               "AXSelectedTextRange"};
+    auto expectCalls = [&](const AXElement& target, std::vector<std::string> resolution) {
+        std::vector<std::string> expected{"trusted", "timeout " + app.identity()};
+        for (const std::string& call : resolution)
+            expected.push_back(call);
+        expected.push_back("attr " + target.identity() + " AXRole");
+        expected.push_back("settable " + target.identity() + " AXValue");
+        expected.push_back("attr " + target.identity() + " AXRole");
+        for (const std::string& attribute : description)
+            expected.push_back("attr " + target.identity() + " " + attribute);
+        EXPECT_EQ(ax.calls(), expected);
+    };
+    const std::string appFocus = "attr " + app.identity() + " AXFocusedUIElement";
+    const std::string systemFocus = "attr " + ax.systemWide().identity() + " AXFocusedUIElement";
+
+    type("Hello world");
+    tick();
+    ax.clearCalls();
+    tick();
+    expectCalls(field,
+                {appFocus, systemFocus, "pid " + field.identity(), "attr " + field.identity() + " AXRole"});
+
+    AXElement area = ax.addChild(window, "AXWebArea");
+    AXElement textArea = ax.addChild(area, "AXTextArea");
+    ax.setSettable(textArea, "AXValue");
+    ax.set(textArea, "AXValue", std::string("Typed in the browser"));
+    ax.focus(area);
+    ax.set(textArea, "AXFocused", true);
+    front("com.google.Chrome", "Chrome", mailPID);
+    tick();
+    ax.clearCalls();
+    tick();
+    const std::string areaRole = "attr " + area.identity() + " AXRole";
+    const std::string areaRoot = "attr " + area.identity() + " AXHighestEditableAncestor";
+    expectCalls(textArea, {appFocus, systemFocus, "pid " + area.identity(), areaRole, areaRoot, areaRole,
+                           areaRoot, "attr " + textArea.identity() + " AXFocused"});
 }
 
 TEST_F(AXMonitorTest, TimerHoldsTheMonitorWeakly) {

@@ -31,7 +31,8 @@ protected:
 };
 
 TEST_F(AXProbeTest, ZeroSecondsTakesOneSampleWithNothingInFront) {
-    EXPECT_EQ(run(0), (std::vector<std::string>{"ax-probe start trusted=1 seconds=0", "t=1 front=none", "ax-probe end"}));
+    EXPECT_EQ(run(0), (std::vector<std::string>{"ax-probe start trusted=1 seconds=0", "t=1 front=none",
+                                                "ax-probe end"}));
     EXPECT_EQ(ax.timeouts().at(ax.systemWide().identity()), AXProbe::messagingTimeout);
 }
 
@@ -77,8 +78,9 @@ TEST_F(AXProbeTest, LineForAWebAreaAndNothingResolved) {
     lines.clear();
     ax.set(app, "AXFocusedUIElement", std::string("broken"));
     ax.fail(app, "AXFocusedUIElement", AXError::apiDisabled);
-    EXPECT_EQ(run(1).at(1), "t=1 app=com.google.Chrome appFocusedErr=-7 appFocused=nil sysErr=-6 sysSamePid=0 "
-                            "sysFocused=nil resolvedVia=none resolved=nil");
+    EXPECT_EQ(run(1).at(1),
+              "t=1 app=com.google.Chrome appFocusedErr=-7 appFocused=nil sysErr=-6 sysSamePid=0 "
+              "sysFocused=nil resolvedVia=none resolved=nil");
 }
 
 TEST_F(AXProbeTest, WebAreaMarkerPartOnlyForWebAreas) {

@@ -29,10 +29,12 @@ protected:
     }
     void addMarkers(const AXElement& root, const AXElement& target) {
         ax.set(root, "AXSelectedTextMarkerRange", AXOpaque{});
-        ax.setParameterized(root, "AXStartTextMarkerForTextMarkerRange",
-                            [](const AXValue&) { return AXReply{AXError::success, AXOpaque{}}; });
-        ax.setParameterized(root, "AXUIElementForTextMarker",
-                            [target](const AXValue&) { return AXReply{AXError::success, target}; });
+        ax.setParameterized(root, "AXStartTextMarkerForTextMarkerRange", [](const AXValue&) {
+            return AXReply{AXError::success, AXOpaque{}};
+        });
+        ax.setParameterized(root, "AXUIElementForTextMarker", [target](const AXValue&) {
+            return AXReply{AXError::success, target};
+        });
     }
 
     SimulatedAccessibility ax;
@@ -64,7 +66,8 @@ TEST_F(AXReadTest, SystemFocusOfAnotherProcessIsIgnored) {
     AXElement panelField = ax.addChild(otherApp, "AXTextField");
     ax.set(ax.systemWide(), "AXFocusedUIElement", panelField);
     EXPECT_EQ(read.systemFocused(browserPID), std::nullopt);
-    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, false), (AXRead::Resolution{button, "none", false}));
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, false),
+              (AXRead::Resolution{button, "none", false}));
 }
 
 TEST_F(AXReadTest, FocusedNonTextElementIsTheFallbackAndReportsTheSearchPermission) {
@@ -79,16 +82,19 @@ TEST_F(AXReadTest, MarkerPathFindsTheTextBoxUnderTheCaretInAWebArea) {
     WebPage page = addWebPage();
     ax.focus(page.area);
     addMarkers(page.area, page.inner);
-    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, true), (AXRead::Resolution{page.textArea, "marker", false}));
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, true),
+              (AXRead::Resolution{page.textArea, "marker", false}));
 }
 
 TEST_F(AXReadTest, SearchRunsOnlyWhenAllowed) {
     WebPage page = addWebPage();
     ax.focus(page.area);
     ax.set(page.textArea, "AXFocused", true);
-    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, true), (AXRead::Resolution{page.textArea, "search", true}));
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, true),
+              (AXRead::Resolution{page.textArea, "search", true}));
     ax.clearCalls();
-    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, false), (AXRead::Resolution{page.area, "none", false}));
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, false),
+              (AXRead::Resolution{page.area, "none", false}));
     EXPECT_EQ(ax.countCalls("attr " + page.group.identity()), 0u) << "no search below the web area";
 }
 
@@ -97,7 +103,8 @@ TEST_F(AXReadTest, SearchFollowsAFocusedContainerIntoItsMarkers) {
     ax.focus(page.area);
     ax.set(page.group, "AXFocused", true);
     addMarkers(page.group, page.inner);
-    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, true), (AXRead::Resolution{page.textArea, "marker", true}));
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, true),
+              (AXRead::Resolution{page.textArea, "marker", true}));
 }
 
 TEST_F(AXReadTest, FocusedWindowIsSearchedWhenNothingIsFocused) {
@@ -105,16 +112,19 @@ TEST_F(AXReadTest, FocusedWindowIsSearchedWhenNothingIsFocused) {
     ax.set(field, "AXFocused", true);
     ax.set(app, "AXFocusedWindow", window);
     EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, true), (AXRead::Resolution{field, "search", true}));
-    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, false), (AXRead::Resolution{std::nullopt, "none", false}));
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, false),
+              (AXRead::Resolution{std::nullopt, "none", false}));
 }
 
 TEST_F(AXReadTest, RememberedElementIsReusedOnlyWhileFocused) {
     WebPage page = addWebPage();
     ax.focus(page.area);
     ax.set(page.textArea, "AXFocused", true);
-    EXPECT_EQ(read.resolve(app, browserPID, page.textArea, false), (AXRead::Resolution{page.textArea, "cached", false}));
+    EXPECT_EQ(read.resolve(app, browserPID, page.textArea, false),
+              (AXRead::Resolution{page.textArea, "cached", false}));
     ax.set(page.textArea, "AXFocused", false);
-    EXPECT_EQ(read.resolve(app, browserPID, page.textArea, false), (AXRead::Resolution{page.area, "none", false}));
+    EXPECT_EQ(read.resolve(app, browserPID, page.textArea, false),
+              (AXRead::Resolution{page.area, "none", false}));
 }
 
 TEST_F(AXReadTest, HandlesAreComparedByTheElementTheyDenote) {
@@ -162,8 +172,8 @@ TEST_F(AXReadTest, FieldInfoPrefersTheIdentifierOverTheDOMIdentifier) {
     ax.set(field, "AXPlaceholderValue", std::string("Placeholder"));
     ax.setSettable(field, "AXValue");
     FieldInfo info = read.fieldInfo(field);
-    EXPECT_EQ(info, (FieldInfo{"AXTextField", "AXSecureTextField", "Title", "Label", "dom-id", "Placeholder", true,
-                               false}));
+    EXPECT_EQ(info, (FieldInfo{"AXTextField", "AXSecureTextField", "Title", "Label", "dom-id", "Placeholder",
+                               true, false}));
     ax.set(field, "AXIdentifier", std::string("native-id"));
     EXPECT_EQ(read.fieldInfo(field).identifier, "native-id");
 }
