@@ -1,0 +1,115 @@
+#include "capture/AXMonitor.h"
+
+#include "core/FieldPolicy.h"
+#include "core/FocusResolver.h"
+#include "core/TextExtractor.h"
+
+namespace clarivo {
+
+const std::set<std::string, std::less<>>& AXMonitor::chromium() {
+    static const std::set<std::string, std::less<>> identifiers{
+        "com.google.Chrome",       "com.microsoft.edgemac",      "com.brave.Browser",
+        "com.operasoftware.Opera", "company.thebrowser.Browser", "com.coccoc.Coccoc",
+        "com.vivaldi.Vivaldi",
+    };
+    return identifiers;
+}
+
+AXMonitor::AXMonitor(AccessibilityInterface& ax, Workspace& workspace, MainLoop& loop)
+    : ax_(ax), workspace_(workspace), loop_(loop), read_(ax), ownBundleID_(workspace.ownBundleID()) {
+    if (ownBundleID_.empty())
+        ownBundleID_ = builtInBundleID;
+}
+
+AXMonitor::~AXMonitor() {
+    timer_.cancel();
+}
+
+void AXMonitor::start() {
+    timer_.cancel();
+    ax_.setMessagingTimeout(ax_.systemWide(), messagingTimeout);
+    timer_ = loop_.repeating(tickInterval, [weak = weak_from_this()] {
+        if (std::shared_ptr<AXMonitor> monitor = weak.lock())
+            monitor->tick();
+    });
+}
+
+void AXMonitor::tick() {
+    Observation observation = observe();
+    if (last && *last == observation)
+        return;
+    last = observation;
+    if (onObservation)
+        onObservation(observation);
+}
+
+Observation AXMonitor::observe() {
+    if (!isEnabled())
+        return Observation::paused();
+    if (!ax_.isProcessTrusted())
+        return Observation::noPermission();
+    std::optional<RunningApplication> front = workspace_.frontmostApplication();
+    if (!front)
+        return Observation::field(FieldDecision::notEditable);
+    std::string bundleID = front->bundleID.value_or("");
+    if (bundleID == ownBundleID_ || front->processID == workspace_.ownProcessID())
+        return Observation::ownApp();
+    std::string name = front->localizedName.value_or(bundleID);
+    if (!allowlist().isAllowed(bundleID, ownBundleID_))
+        return Observation::appNotAllowed(name, bundleID);
+
+    AXElement app = ax_.application(front->processID);
+    ax_.setMessagingTimeout(app, messagingTimeout);
+    enableWebAccessibility(app, front->processID, bundleID);
+    std::optional<AXElement> field = focusedField(app, front->processID);
+    if (!field)
+        return Observation::field(FieldDecision::notEditable);
+    FieldDecision decision = FieldPolicy::decide(read_.fieldInfo(*field));
+    if (decision != FieldDecision::read)
+        return Observation::field(decision);
+    return readText(*field);
+}
+
+Observation AXMonitor::readText(const AXElement& field) {
+    std::optional<std::string> value = read_.attr<std::string>(field, "AXValue");
+    if ((!value || value->empty()) && !FocusResolver::isTextRole(read_.role(field)))
+        value = read_.allText(field);
+    std::optional<std::string> selected = read_.attr<std::string>(field, "AXSelectedText");
+    std::optional<std::int64_t> caret;
+    if (std::optional<AXRange> range = read_.attr<AXRange>(field, "AXSelectedTextRange"))
+        caret = range->location + range->length;
+    return Observation::text(TextExtractor::extract(value, selected, caret, maxChars));
+}
+
+void AXMonitor::enableWebAccessibility(const AXElement& app, ProcessID processID,
+                                       const std::string& bundleID) {
+    if (!enhancedPIDs_.insert(processID).second)
+        return;
+    if (bundleID == "com.apple.Safari")
+        return;
+    ax_.setAttributeValue(app, "AXManualAccessibility", true);
+    if (chromium().contains(bundleID))
+        ax_.setAttributeValue(app, "AXEnhancedUserInterface", true);
+}
+
+std::optional<AXElement> AXMonitor::focusedField(const AXElement& app, ProcessID processID) {
+    std::optional<AXElement> remembered;
+    if (cachedField_ && cachedField_->processID == processID)
+        remembered = cachedField_->element;
+    MainLoop::Clock::time_point now = loop_.now();
+    bool allowSearch =
+        !lastSearch_ || lastSearch_->processID != processID || now - lastSearch_->at > searchInterval;
+
+    AXRead::Resolution resolution = read_.resolve(app, processID, remembered, allowSearch);
+    if (resolution.searched)
+        lastSearch_ = Search{processID, now};
+    if (resolution.element && (FocusResolver::isTextRole(read_.role(*resolution.element)) ||
+                               read_.isEditableRoot(*resolution.element))) {
+        cachedField_ = CachedField{processID, *resolution.element};
+        return resolution.element;
+    }
+    cachedField_.reset();
+    return resolution.element;
+}
+
+} // namespace clarivo

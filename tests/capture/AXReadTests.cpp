@@ -1,0 +1,182 @@
+#include "capture/AXRead.h"
+#include "support/SimulatedAccessibility.h"
+
+#include <gtest/gtest.h>
+
+namespace clarivo {
+namespace {
+
+using testing_support::SimulatedAccessibility;
+
+constexpr ProcessID browserPID = 100;
+constexpr ProcessID otherPID = 200;
+
+// An application with a window; tests hang their fields below it.
+class AXReadTest : public testing::Test {
+protected:
+    AXReadTest() : app(ax.addApplication(browserPID)), window(ax.addChild(app, "AXWindow")) {}
+
+    // A web area holding a group with a text area; the caret's marker, when set, points into it.
+    struct WebPage {
+        AXElement area, group, textArea, inner;
+    };
+    WebPage addWebPage() {
+        AXElement area = ax.addChild(window, "AXWebArea");
+        AXElement group = ax.addChild(area, "AXGroup");
+        AXElement textArea = ax.addChild(group, "AXTextArea");
+        AXElement inner = ax.addChild(textArea, "AXStaticText");
+        return {area, group, textArea, inner};
+    }
+    void addMarkers(const AXElement& root, const AXElement& target) {
+        ax.set(root, "AXSelectedTextMarkerRange", AXOpaque{});
+        ax.setParameterized(root, "AXStartTextMarkerForTextMarkerRange", [](const AXValue&) {
+            return AXReply{AXError::success, AXOpaque{}};
+        });
+        ax.setParameterized(root, "AXUIElementForTextMarker", [target](const AXValue&) {
+            return AXReply{AXError::success, target};
+        });
+    }
+
+    SimulatedAccessibility ax;
+    AXRead read{ax};
+    AXElement app;
+    AXElement window;
+};
+
+TEST_F(AXReadTest, NativeFieldIsFoundFromTheAppFocusWithTwoReadsAndARoleTest) {
+    AXElement field = ax.addChild(window, "AXTextField");
+    ax.focus(field);
+    ax.clearCalls();
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, true), (AXRead::Resolution{field, "app", false}));
+    EXPECT_EQ(ax.countCalls("attr"), 3u) << testing::PrintToString(ax.calls());
+    EXPECT_EQ(ax.countCalls("pid"), 1u);
+}
+
+TEST_F(AXReadTest, SystemFocusOfTheSameProcessCountsWhenTheAppFails) {
+    AXElement area = ax.addChild(window, "AXTextArea");
+    ax.focus(area);
+    ax.fail(app, "AXFocusedUIElement", AXError::cannotComplete);
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, true), (AXRead::Resolution{area, "system", false}));
+}
+
+TEST_F(AXReadTest, SystemFocusOfAnotherProcessIsIgnored) {
+    AXElement button = ax.addChild(window, "AXButton");
+    ax.focus(button);
+    AXElement otherApp = ax.addApplication(otherPID);
+    AXElement panelField = ax.addChild(otherApp, "AXTextField");
+    ax.set(ax.systemWide(), "AXFocusedUIElement", panelField);
+    EXPECT_EQ(read.systemFocused(browserPID), std::nullopt);
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, false),
+              (AXRead::Resolution{button, "none", false}));
+}
+
+TEST_F(AXReadTest, FocusedNonTextElementIsTheFallbackAndReportsTheSearchPermission) {
+    AXElement button = ax.addChild(window, "AXButton");
+    ax.focus(button);
+    for (bool allowSearch : {true, false})
+        EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, allowSearch),
+                  (AXRead::Resolution{button, "none", allowSearch}));
+}
+
+TEST_F(AXReadTest, MarkerPathFindsTheTextBoxUnderTheCaretInAWebArea) {
+    WebPage page = addWebPage();
+    ax.focus(page.area);
+    addMarkers(page.area, page.inner);
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, true),
+              (AXRead::Resolution{page.textArea, "marker", false}));
+}
+
+TEST_F(AXReadTest, SearchRunsOnlyWhenAllowed) {
+    WebPage page = addWebPage();
+    ax.focus(page.area);
+    ax.set(page.textArea, "AXFocused", true);
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, true),
+              (AXRead::Resolution{page.textArea, "search", true}));
+    ax.clearCalls();
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, false),
+              (AXRead::Resolution{page.area, "none", false}));
+    EXPECT_EQ(ax.countCalls("attr " + page.group.identity()), 0u) << "no search below the web area";
+}
+
+TEST_F(AXReadTest, SearchFollowsAFocusedContainerIntoItsMarkers) {
+    WebPage page = addWebPage();
+    ax.focus(page.area);
+    ax.set(page.group, "AXFocused", true);
+    addMarkers(page.group, page.inner);
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, true),
+              (AXRead::Resolution{page.textArea, "marker", true}));
+}
+
+TEST_F(AXReadTest, FocusedWindowIsSearchedWhenNothingIsFocused) {
+    AXElement field = ax.addChild(ax.addChild(window, "AXGroup"), "AXTextField");
+    ax.set(field, "AXFocused", true);
+    ax.set(app, "AXFocusedWindow", window);
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, true), (AXRead::Resolution{field, "search", true}));
+    EXPECT_EQ(read.resolve(app, browserPID, std::nullopt, false),
+              (AXRead::Resolution{std::nullopt, "none", false}));
+}
+
+TEST_F(AXReadTest, RememberedElementIsReusedOnlyWhileFocused) {
+    WebPage page = addWebPage();
+    ax.focus(page.area);
+    ax.set(page.textArea, "AXFocused", true);
+    EXPECT_EQ(read.resolve(app, browserPID, page.textArea, false),
+              (AXRead::Resolution{page.textArea, "cached", false}));
+    ax.set(page.textArea, "AXFocused", false);
+    EXPECT_EQ(read.resolve(app, browserPID, page.textArea, false),
+              (AXRead::Resolution{page.area, "none", false}));
+}
+
+TEST_F(AXReadTest, HandlesAreComparedByTheElementTheyDenote) {
+    AXElement field = ax.addChild(window, "AXTextField");
+    ax.set(field, "AXHighestEditableAncestor", AXElement(field.identity()));
+    EXPECT_TRUE(read.isEditableRoot(field));
+    ax.set(field, "AXHighestEditableAncestor", window);
+    EXPECT_FALSE(read.isEditableRoot(field));
+}
+
+TEST_F(AXReadTest, AttributesOfAnotherKindAreAbsent) {
+    AXElement field = ax.addChild(window, "AXTextField");
+    ax.set(field, "AXValue", std::int64_t{5});
+    ax.set(field, "AXParent", std::string("not an element"));
+    EXPECT_EQ(read.attr<std::string>(field, "AXValue"), std::nullopt);
+    EXPECT_EQ(read.parent(field), std::nullopt);
+    EXPECT_TRUE(read.children(field).empty());
+    ax.fail(field, "AXRole", AXError::apiDisabled);
+    EXPECT_EQ(read.role(field), std::nullopt);
+}
+
+TEST_F(AXReadTest, AllTextAsksForAtMostTwentyThousandUnits) {
+    AXElement region = ax.addChild(window, "AXGroup");
+    std::optional<AXRange> asked;
+    ax.setParameterized(region, "AXStringForRange", [&asked](const AXValue& parameter) {
+        asked = std::get<AXRange>(parameter);
+        return AXReply{AXError::success, std::string("text")};
+    });
+    ax.set(region, "AXNumberOfCharacters", std::int64_t{50000});
+    EXPECT_EQ(read.allText(region), "text");
+    EXPECT_EQ(asked, (AXRange{0, 20000}));
+
+    asked.reset();
+    ax.set(region, "AXNumberOfCharacters", std::int64_t{0});
+    EXPECT_EQ(read.allText(region), std::nullopt);
+    EXPECT_FALSE(asked);
+}
+
+TEST_F(AXReadTest, FieldInfoPrefersTheIdentifierOverTheDOMIdentifier) {
+    AXElement field = ax.addChild(window, "AXTextField");
+    ax.set(field, "AXSubrole", std::string("AXSecureTextField"));
+    ax.set(field, "AXTitle", std::string("Title"));
+    ax.set(field, "AXDescription", std::string("Label"));
+    ax.set(field, "AXDOMIdentifier", std::string("dom-id"));
+    ax.set(field, "AXPlaceholderValue", std::string("Placeholder"));
+    ax.setSettable(field, "AXValue");
+    FieldInfo info = read.fieldInfo(field);
+    EXPECT_EQ(info, (FieldInfo{"AXTextField", "AXSecureTextField", "Title", "Label", "dom-id", "Placeholder",
+                               true, false}));
+    ax.set(field, "AXIdentifier", std::string("native-id"));
+    EXPECT_EQ(read.fieldInfo(field).identifier, "native-id");
+}
+
+} // namespace
+} // namespace clarivo
