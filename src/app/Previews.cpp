@@ -8,7 +8,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
-#include <QGroupBox>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,25 +58,29 @@ QLabel* wrappingLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-QLabel* boldLabel(const QString& text, int pixelSize, QWidget* parent) {
+// Bold, at the given size or at the default one.
+QLabel* boldLabel(const QString& text, QWidget* parent, int pixelSize = 0) {
     QLabel* label = wrappingLabel(text, parent);
     QFont font = label->font();
-    font.setPixelSize(pixelSize);
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
     font.setBold(true);
     label->setFont(font);
     return label;
 }
 
-QGroupBox* group(const char* titleKey, const char* textKey, QWidget* parent) {
-    auto* box = new QGroupBox(localised(titleKey), parent);
-    QFont title = box->font();
-    title.setBold(true);
-    box->setFont(title);
+QWidget* group(const char* titleKey, const char* textKey, QWidget* parent) {
+    auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(4, 4, 4, 4);
-    QLabel* text = wrappingLabel(localised(textKey), box);
-    text->setFont(QGuiApplication::font());
-    column->addWidget(text);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(boldLabel(localised(titleKey), box));
+    auto* frame = new QFrame(box);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* inside = new QVBoxLayout(frame);
+    inside->setContentsMargins(4, 4, 4, 4);
+    inside->addWidget(wrappingLabel(localised(textKey), frame));
+    column->addWidget(frame);
     return box;
 }
 
@@ -88,7 +92,7 @@ std::unique_ptr<QWidget> welcomeContent(const AppSettings& settings) {
     auto* column = new QVBoxLayout(view.get());
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
-    column->addWidget(boldLabel(localised("welcome.title"), 17, view.get()));
+    column->addWidget(boldLabel(localised("welcome.title"), view.get(), 17));
     QLabel* tagline = wrappingLabel(localised("app.tagline"), view.get());
     tagline->setPalette(PanelStyle::palette(false));
     tagline->setForegroundRole(QPalette::PlaceholderText);
@@ -168,6 +172,8 @@ void Previews::save(std::unique_ptr<QWidget> view, std::string_view name, bool d
 
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(padding, padding, padding, padding);
+    // The window takes the content's height for its width, not the taller layout minimum.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(view.release());
     window.ensurePolished();
     const int width = layout->totalMinimumSize().width();

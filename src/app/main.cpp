@@ -14,6 +14,8 @@ namespace {
 int renderPreviews(int argc, char** argv, const clarivo::CommandLine::PreviewRequest& request) {
     // No display is needed: the platform is chosen before the application object exists.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Standard output carries the result lines; Qt's own notices have no place on the terminal.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication application(argc, argv);
     clarivo::QSettingsStore store;
     clarivo::Previews(store, clarivo::L10n::preferredLanguages(), std::cout)
