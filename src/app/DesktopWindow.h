@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+// What Qt leaves to the window system for a floating panel. Without an X11 display (off screen,
+// Wayland) each answer is the one that needs no workaround.
+namespace clarivo::DesktopWindow {
+
+// Whether a compositor draws translucent windows; without one, corners need a mask.
+bool compositorRunning();
+// Asks the window manager to show the window on every workspace. Call before it is first shown.
+void showOnAllWorkspaces(QWidget& window);
+
+} // namespace clarivo::DesktopWindow

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/MainLoop.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace clarivo {
+
+// The panel's window: frameless, always on top, on every workspace, never taking keyboard
+// focus from the application being typed in, and dragged by its background.
+class FloatingPanel final : public QWidget {
+public:
+    // How long after showing a move by the window manager is undone.
+    static constexpr std::chrono::seconds settleTime{1};
+
+    // Takes ownership of `content`.
+    FloatingPanel(QWidget* content, MainLoop& loop);
+
+    // Told after every change of position or size, whoever made it.
+    std::function<void()> onFrameChanged;
+
+    // Moves the window and remembers the position as the one asked for.
+    void moveTo(QPoint topLeft);
+    // Shows the window or brings it to the front, without activating this application.
+    void showWithoutActivating();
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void undoWindowManagerMove();
+    void updateMask();
+    void frameChanged() const;
+
+    MainLoop& loop_;
+    const bool translucent_;
+    QPoint requested_;
+    std::optional<MainLoop::Clock::time_point> shownAt_;
+    std::optional<QPoint> dragOffset_;
+};
+
+} // namespace clarivo

@@ -1,0 +1,26 @@
+#include "app/ShortcutPreset.h"
+
+namespace clarivo {
+
+std::string_view rawValue(ShortcutPreset preset) {
+    switch (preset) {
+    case ShortcutPreset::ctrlOptSpace:
+        return "ctrlOptSpace";
+    case ShortcutPreset::ctrlOptK:
+        return "ctrlOptK";
+    case ShortcutPreset::cmdShiftSemicolon:
+        return "cmdShiftSemicolon";
+    case ShortcutPreset::off:
+        return "off";
+    }
+    return "ctrlOptSpace";
+}
+
+std::optional<ShortcutPreset> shortcutPresetFromRaw(std::string_view raw) {
+    for (ShortcutPreset preset : allShortcutPresets)
+        if (rawValue(preset) == raw)
+            return preset;
+    return std::nullopt;
+}
+
+} // namespace clarivo
