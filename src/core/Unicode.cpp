@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
@@ -78,6 +79,21 @@ std::size_t graphemeCount(std::string_view utf8, std::size_t stopAfter) {
     UErrorCode status = U_ZERO_ERROR;
     UTextPtr opened(utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status));
     return countIn(std::move(opened), status, stopAfter);
+}
+
+std::string toNFC(std::string_view utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || !nfc)
+        return toUtf8(toUtf16(utf8));
+    icu::UnicodeString source =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString normalized = nfc->normalize(source, status);
+    if (U_FAILURE(status))
+        return toUtf8(toUtf16(utf8));
+    std::string converted;
+    normalized.toUTF8String(converted);
+    return converted;
 }
 
 } // namespace clarivo::unicode

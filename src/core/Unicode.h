@@ -20,4 +20,7 @@ std::string toUtf8(std::u16string_view utf16);
 std::size_t graphemeCount(std::u16string_view text, std::size_t stopAfter = noLimit);
 std::size_t graphemeCount(std::string_view utf8, std::size_t stopAfter = noLimit);
 
+// The text in Normalization Form C, so that composed and decomposed spellings compare equal.
+std::string toNFC(std::string_view utf8);
+
 } // namespace clarivo::unicode

@@ -46,5 +46,12 @@ TEST(UnicodeConversionTest, ReplacesWhatCannotBeConverted) {
     EXPECT_EQ(unicode::toUtf8(unicode::toUtf16("Tiếng Việt")), "Tiếng Việt");
 }
 
+TEST(NormalizationTest, ComposesDecomposedTextAndKeepsComposedText) {
+    EXPECT_EQ(unicode::toNFC("Vie\xCC\xA3\xCC\x82t"), "Vi\xE1\xBB\x87t"); // e + dot below + circumflex
+    EXPECT_EQ(unicode::toNFC("Vi\xE1\xBB\x87t"), "Vi\xE1\xBB\x87t");
+    EXPECT_EQ(unicode::toNFC("a\xFF"), "a\xEF\xBF\xBD");
+    EXPECT_EQ(unicode::toNFC(""), "");
+}
+
 } // namespace
 } // namespace clarivo
