@@ -52,6 +52,8 @@ public:
 
     std::size_t maxBodyBytes() const { return limits_.maxBodyBytes; }
     const ServiceStats& stats() const { return stats_; }
+    // Checks accepted and not finished by the backend.
+    std::size_t inFlight() const { return pool_.inFlight(); }
     // Looks at the clock again for passed deadlines (for a clock that a test moves).
     void recheckDeadlines() { deadlines_.recheck(); }
     // Answers whatever is still waiting and stops the threads; the backend must let go of

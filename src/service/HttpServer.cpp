@@ -8,7 +8,6 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace clarivo::service {
 namespace {
@@ -176,15 +175,6 @@ std::unique_ptr<HttpServer> HttpServer::start(CorrectionService& service, const 
 
 HttpServer::~HttpServer() {
     stop();
-}
-
-void HttpServer::stopAccepting() {
-    if (!daemon_ || quiesced_)
-        return;
-    quiesced_ = true;
-    MHD_socket listener = MHD_quiesce_daemon(daemon_);
-    if (listener != MHD_INVALID_SOCKET)
-        close(listener);
 }
 
 void HttpServer::stop() {

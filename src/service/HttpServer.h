@@ -31,9 +31,8 @@ public:
 
     // The bound port (the system's choice when asked for port 0).
     int port() const { return port_; }
-    // Stops accepting connections; `stop` ends the rest. Stop the service in between so that
-    // no request is left waiting for an answer.
-    void stopAccepting();
+    // Closes every connection. Stop the service first, so that no request is left waiting
+    // for an answer; until then, new checks are answered busy.
     void stop();
 
 private:
@@ -41,7 +40,6 @@ private:
 
     MHD_Daemon* daemon_;
     int port_;
-    bool quiesced_ = false;
 };
 
 } // namespace clarivo::service

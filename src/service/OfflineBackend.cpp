@@ -199,10 +199,14 @@ std::string OfflineBackend::language(std::string_view text, std::string_view hin
     auto isLatin = [](std::string_view code) {
         return std::find(latinLanguages.begin(), latinLanguages.end(), code) != latinLanguages.end();
     };
-    if (detection.reliable || !isLatin(detection.language))
+    if (detection.reliable && spelling_.serves(detection.language))
         return detection.language;
     std::vector<Word> words = scanWords(text);
-    std::string best = detection.language;
+    // A short text may look like a language that is not served ("I met Kowalczyk" as Polish);
+    // a served Latin language that knows most of its words is a better answer.
+    std::string best = !detection.reliable ? detection.language : isLatin(hint) ? std::string(hint) : "en";
+    if (!isLatin(best) || !spelling_.serves(best))
+        return detection.language;
     std::size_t bestKnown = knownWords(spelling_, best, text, words);
     for (std::string_view candidate : latinLanguages) {
         if (bestKnown == words.size())
@@ -215,6 +219,8 @@ std::string OfflineBackend::language(std::string_view text, std::string_view hin
             bestKnown = known;
         }
     }
+    if (detection.reliable && bestKnown * 2 <= words.size())
+        return detection.language;
     return best;
 }
 

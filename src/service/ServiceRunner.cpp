@@ -127,7 +127,6 @@ int runService(std::string_view program, const std::vector<std::string_view>& ar
                   " is not a loopback address; anyone who can reach it can use this service");
 
     serveUntilSignal(signals, service);
-    server->stopAccepting();
     service.stop();
     server->stop();
     log::line("stopped; " + service.stats().summary());

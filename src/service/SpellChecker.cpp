@@ -132,8 +132,12 @@ std::optional<std::string> SpellChecker::suggest(std::string_view code, std::str
     std::string key(word);
     if (std::optional<std::optional<std::string>> cached = language->suggested.find(key))
         return *cached;
+    // The engine ranks a capitalised word's suggestions poorly ("Teh" gives "Eh" before
+    // "The"); asking for the lower-case word and writing the answer capitalised does better.
+    // German capitalises its nouns, so there the word is asked as written.
     std::vector<std::string> candidates;
-    loaded->suggest(word, candidates);
+    bool lowerFirst = code != "de" && textcase::caseOf(word) == textcase::WordCase::capitalized;
+    loaded->suggest(lowerFirst ? textcase::lower(word) : std::string(word), candidates);
     std::optional<std::string> best = rank(word, std::move(candidates));
     language->suggested.insert(key, best);
     return best;
