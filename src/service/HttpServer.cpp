@@ -16,6 +16,8 @@ namespace {
 // 413; a client that keeps sending after that loses the connection.
 constexpr std::size_t discardLimit = 1024 * 1024;
 
+const std::string loopback = "127.0.0.1";
+
 // One request on one connection, from its headers to its answer.
 struct Exchange {
     HttpRequest request;
@@ -144,12 +146,13 @@ std::unique_ptr<HttpServer> HttpServer::start(CorrectionService& service, const 
     sockaddr_storage address{};
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
     auto port = htons(static_cast<std::uint16_t>(settings.port));
+    const std::string& host = settings.listenAddress == "localhost" ? loopback : settings.listenAddress;
     if (auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
-        inet_pton(AF_INET, settings.listenAddress.c_str(), &v4->sin_addr) == 1) {
+        inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1) {
         v4->sin_family = AF_INET;
         v4->sin_port = port;
     } else if (auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
-               inet_pton(AF_INET6, settings.listenAddress.c_str(), &v6->sin6_addr) == 1) {
+               inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1) {
         v6->sin6_family = AF_INET6;
         v6->sin6_port = port;
         flags |= MHD_USE_IPv6;

@@ -17,7 +17,7 @@ namespace {
 constexpr int countsEverySeconds = 300;
 
 bool isLoopback(std::string_view address) {
-    return address.starts_with("127.") || address == "::1";
+    return address.starts_with("127.") || address == "::1" || address == "localhost";
 }
 
 std::string joined(const std::vector<std::string>& parts) {
