@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
@@ -251,6 +252,21 @@ bool isUppercase(std::u16string_view character) {
 
 bool isLowercase(std::u16string_view character) {
     return hasCase(character, UCHAR_LOWERCASE, false);
+}
+
+std::string toNFC(std::string_view utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || !nfc)
+        return toUtf8(toUtf16(utf8));
+    icu::UnicodeString source =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString normalized = nfc->normalize(source, status);
+    if (U_FAILURE(status))
+        return toUtf8(toUtf16(utf8));
+    std::string converted;
+    normalized.toUTF8String(converted);
+    return converted;
 }
 
 } // namespace clarivo::unicode

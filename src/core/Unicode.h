@@ -40,5 +40,7 @@ bool containsLetter(std::u16string_view text);
 // lower-casing changes it (and symmetrically for lowercase). Digits and marks are neither.
 bool isUppercase(std::u16string_view character);
 bool isLowercase(std::u16string_view character);
+// The text in Normalization Form C, so that composed and decomposed spellings compare equal.
+std::string toNFC(std::string_view utf8);
 
 } // namespace clarivo::unicode

@@ -139,5 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                     CaseOfCharacter{"ideograph", u"\u4F60", false, false}),
     testing_support::CaseName());
 
+TEST(NormalizationTest, ComposesDecomposedTextAndKeepsComposedText) {
+    EXPECT_EQ(unicode::toNFC("Vie\xCC\xA3\xCC\x82t"), "Vi\xE1\xBB\x87t"); // e + dot below + circumflex
+    EXPECT_EQ(unicode::toNFC("Vi\xE1\xBB\x87t"), "Vi\xE1\xBB\x87t");
+    EXPECT_EQ(unicode::toNFC("a\xFF"), "a\xEF\xBF\xBD");
+    EXPECT_EQ(unicode::toNFC(""), "");
+}
+
 } // namespace
 } // namespace clarivo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace clarivo::service {
+
+// Why the offline backend changed something.
+enum class FixReason { spelling, irregularPast, pronounI, sentenceCapital, repeatedWord, doubledSpace };
+
+// The offline backend's texts, in English or Vietnamese; any other explanation language gets
+// English.
+class Explanations {
+public:
+    static constexpr std::string_view languages[] = {"en", "vi"};
+
+    explicit Explanations(std::string_view explainLanguage);
+
+    std::string why(FixReason reason) const;
+    std::string summary(std::size_t fixes) const;
+    std::string noMistakes() const;
+    std::string unsupportedLanguage() const;
+    std::string tooManyUnknownWords() const;
+
+private:
+    bool vietnamese_;
+};
+
+} // namespace clarivo::service

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "service/CorrectionBackend.h"
+#include "service/SpellChecker.h"
+
+#include <cstddef>
+#include <filesystem>
+
+namespace clarivo::service {
+
+// Corrects without a network: spelling from the system's dictionaries plus the rule tables,
+// in the language detected in the text. It does not translate or offer alternatives.
+class OfflineBackend final : public CorrectionBackend {
+public:
+    // Beyond this many misspelled words a request gets no more suggestions (each costs
+    // milliseconds); the words still count as unknown.
+    static constexpr std::size_t maxSuggestionsPerRequest = 12;
+
+    explicit OfflineBackend(std::filesystem::path dictionaryDirectory);
+
+    BackendResult correct(const CorrectRequest& request, std::chrono::milliseconds timeBudget) override;
+    RemoteConfig config() const override;
+
+    SpellChecker& spelling() { return spelling_; }
+
+private:
+    std::string language(std::string_view text, std::string_view hint);
+
+    SpellChecker spelling_;
+};
+
+} // namespace clarivo::service

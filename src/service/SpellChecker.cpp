@@ -1,0 +1,151 @@
+#include "service/SpellChecker.h"
+
+#include "core/Unicode.h"
+#include "service/Log.h"
+#include "service/TextCase.h"
+
+#include <algorithm>
+#include <nuspell/dictionary.hxx>
+
+namespace clarivo::service {
+namespace {
+
+struct DictionaryFile {
+    std::string_view language;
+    std::string_view name;
+};
+
+constexpr std::array<DictionaryFile, 5> dictionaryFiles{{
+    {"en", "en_US"},
+    {"vi", "vi_VN"},
+    {"es", "es_ES"},
+    {"fr", "fr"},
+    {"de", "de_DE"},
+}};
+
+bool isSplit(std::string_view suggestion, std::string_view word) {
+    auto splits = [](std::string_view text) {
+        return text.find(' ') != std::string_view::npos || text.find('-') != std::string_view::npos;
+    };
+    return splits(suggestion) && !splits(word);
+}
+
+std::optional<std::string> rank(std::string_view word, std::vector<std::string> candidates) {
+    std::erase_if(candidates,
+                  [&](const std::string& candidate) { return candidate == word || candidate.empty(); });
+    if (candidates.empty())
+        return std::nullopt;
+    std::string base = textcase::baseLetters(word);
+    bool lowerWord = textcase::caseOf(word) == textcase::WordCase::lower;
+    auto penalty = [&](const std::string& candidate) {
+        int split = isSplit(candidate, word) ? 4 : 0;
+        int accents = textcase::baseLetters(candidate) == base ? 0 : 2;
+        // A lower-case word is rarely meant as a name.
+        int casing = lowerWord && !textcase::startsLower(candidate) ? 1 : 0;
+        return split + accents + casing;
+    };
+    auto best =
+        std::min_element(candidates.begin(), candidates.end(),
+                         [&](const std::string& a, const std::string& b) { return penalty(a) < penalty(b); });
+    return textcase::inCaseOf(*best, word);
+}
+
+} // namespace
+
+struct SpellChecker::Language {
+    std::string code;
+    std::filesystem::path affix;
+    std::once_flag loaded;
+    std::unique_ptr<nuspell::Dictionary> dictionary;
+    LruCache<bool> spelled{50000};
+    LruCache<std::optional<std::string>> suggested{5000};
+};
+
+SpellChecker::SpellChecker(std::filesystem::path directory) : directory_(std::move(directory)) {
+    for (const DictionaryFile& file : dictionaryFiles) {
+        auto language = std::make_unique<Language>();
+        language->code = file.language;
+        language->affix = directory_ / (std::string(file.name) + ".aff");
+        languages_.push_back(std::move(language));
+    }
+}
+
+SpellChecker::~SpellChecker() = default;
+
+std::vector<std::string> SpellChecker::availableLanguages() const {
+    std::vector<std::string> codes;
+    for (const auto& language : languages_) {
+        std::error_code error;
+        std::filesystem::path words = language->affix;
+        words.replace_extension(".dic");
+        if (std::filesystem::is_regular_file(language->affix, error) &&
+            std::filesystem::is_regular_file(words, error))
+            codes.push_back(language->code);
+    }
+    return codes;
+}
+
+SpellChecker::Language* SpellChecker::find(std::string_view code) {
+    auto found = std::find_if(languages_.begin(), languages_.end(),
+                              [code](const auto& language) { return language->code == code; });
+    return found == languages_.end() ? nullptr : found->get();
+}
+
+const nuspell::Dictionary* SpellChecker::dictionary(Language& language) {
+    std::call_once(language.loaded, [&] {
+        try {
+            auto loaded = std::make_unique<nuspell::Dictionary>();
+            loaded->load_aff_dic(language.affix);
+            language.dictionary = std::move(loaded);
+            log::line("loaded the " + language.code + " dictionary " + language.affix.string());
+        } catch (const std::exception& error) {
+            log::line("cannot load the " + language.code + " dictionary " + language.affix.string() + ": " +
+                      error.what());
+        }
+    });
+    return language.dictionary.get();
+}
+
+bool SpellChecker::serves(std::string_view code) {
+    Language* language = find(code);
+    return language && dictionary(*language);
+}
+
+bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
+    Language* language = find(code);
+    const nuspell::Dictionary* loaded = language ? dictionary(*language) : nullptr;
+    if (!loaded)
+        return false;
+    std::string key(word);
+    if (std::optional<bool> cached = language->spelled.find(key))
+        return *cached;
+    bool correct = loaded->spell(word);
+    language->spelled.insert(key, correct);
+    return correct;
+}
+
+std::optional<std::string> SpellChecker::suggest(std::string_view code, std::string_view word) {
+    Language* language = find(code);
+    const nuspell::Dictionary* loaded = language ? dictionary(*language) : nullptr;
+    if (!loaded || unicode::graphemeCount(word, maxSuggestedLength) > maxSuggestedLength)
+        return std::nullopt;
+    std::string key(word);
+    if (std::optional<std::optional<std::string>> cached = language->suggested.find(key))
+        return *cached;
+    // The engine ranks a capitalised word's suggestions poorly ("Teh" gives "Eh" before
+    // "The"); asking for the lower-case word and writing the answer capitalised does better.
+    // German capitalises its nouns, so there the word is asked as written.
+    std::vector<std::string> candidates;
+    bool lowerFirst = code != "de" && textcase::caseOf(word) == textcase::WordCase::capitalized;
+    loaded->suggest(lowerFirst ? textcase::lower(word) : std::string(word), candidates);
+    std::optional<std::string> best = rank(word, std::move(candidates));
+    language->suggested.insert(key, best);
+    return best;
+}
+
+void SpellChecker::loadAll() {
+    for (const std::string& code : availableLanguages())
+        serves(code);
+}
+
+} // namespace clarivo::service

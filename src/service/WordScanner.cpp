@@ -1,0 +1,152 @@
+#include "service/WordScanner.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <unicode/uchar.h>
+
+namespace clarivo::service {
+namespace {
+
+// Decodes the code point at `position` of well-formed UTF-8 and moves past it.
+char32_t next(std::string_view text, std::size_t& position) {
+    auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    unsigned char lead = byte(position);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (position + length > text.size()) {
+        position = text.size();
+        return U'\uFFFD';
+    }
+    char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+    for (std::size_t index = 1; index < length; ++index)
+        c = (c << 6) | (byte(position + index) & 0x3Fu);
+    position += length;
+    return c;
+}
+
+UChar32 icuChar(char32_t c) {
+    return static_cast<UChar32>(c);
+}
+
+bool isLetter(char32_t c) {
+    if (u_isalpha(icuChar(c)))
+        return true;
+    int8_t type = u_charType(icuChar(c));
+    return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK;
+}
+
+bool isSpace(char32_t c) {
+    return u_isUWhiteSpace(icuChar(c));
+}
+
+bool isJoiner(char32_t c) {
+    return c == U'\'' || c == U'\u2019' || c == U'-';
+}
+
+bool isSentenceEnd(char32_t c) {
+    return c == U'.' || c == U'!' || c == U'?' || c == U'\u2026';
+}
+
+bool looksLikeCode(std::string_view chunk) {
+    if (chunk.find("://") != std::string_view::npos || chunk.find("www.") != std::string_view::npos)
+        return true;
+    for (std::size_t index = 0; index < chunk.size(); ++index) {
+        char c = chunk[index];
+        if ((c >= '0' && c <= '9') || c == '@' || c == '/' || c == '\\' || c == '_' || c == '#' || c == '=' ||
+            c == '<' || c == '>' || c == '{' || c == '}')
+            return true;
+        // A dot inside letters: example.com, e.g.
+        if (c == '.' && index > 0 && index + 1 < chunk.size() &&
+            static_cast<unsigned char>(chunk[index + 1]) > ' ' && chunk[index + 1] != '.')
+            return true;
+    }
+    return false;
+}
+
+// Abbreviations whose dot does not end a sentence.
+bool isAbbreviation(std::string_view word) {
+    static constexpr std::array<std::string_view, 12> known{"etc", "vs",   "Mr",     "Mrs", "Ms", "Dr",
+                                                            "St",  "Prof", "approx", "Sr",  "Jr", "Nr"};
+    return std::find(known.begin(), known.end(), word) != known.end();
+}
+
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : text_(text) {}
+
+    std::vector<Word> run() {
+        std::size_t position = 0;
+        while (position < text_.size()) {
+            std::size_t chunkBegin = position;
+            std::size_t chunkEnd = chunkBegin;
+            while (chunkEnd < text_.size()) {
+                std::size_t after = chunkEnd;
+                if (isSpace(next(text_, after)))
+                    break;
+                chunkEnd = after;
+            }
+            if (chunkEnd > chunkBegin)
+                scanChunk(chunkBegin, chunkEnd);
+            position = chunkEnd;
+            if (position < text_.size())
+                next(text_, position);
+        }
+        return std::move(words_);
+    }
+
+private:
+    void scanChunk(std::size_t begin, std::size_t end) {
+        std::string_view chunk = text_.substr(begin, end - begin);
+        if (looksLikeCode(chunk)) {
+            sentenceStart_ = false;
+            return;
+        }
+        std::size_t position = begin;
+        while (position < end) {
+            std::size_t start = position;
+            char32_t c = next(text_, position);
+            if (isLetter(c)) {
+                std::size_t wordEnd = extendWord(position, end);
+                words_.push_back(Word{start, wordEnd, sentenceStart_});
+                sentenceStart_ = false;
+                lastWord_ = text_.substr(start, wordEnd - start);
+                position = wordEnd;
+            } else if (isSentenceEnd(c) && !isAbbreviation(lastWord_)) {
+                sentenceStart_ = true;
+            }
+        }
+    }
+
+    // Letters, and joiners with a letter after them.
+    std::size_t extendWord(std::size_t position, std::size_t end) const {
+        std::size_t wordEnd = position;
+        while (wordEnd < end) {
+            std::size_t after = wordEnd;
+            char32_t c = next(text_, after);
+            if (isLetter(c)) {
+                wordEnd = after;
+                continue;
+            }
+            if (!isJoiner(c) || after >= end)
+                break;
+            std::size_t afterLetter = after;
+            if (!isLetter(next(text_, afterLetter)))
+                break;
+            wordEnd = afterLetter;
+        }
+        return wordEnd;
+    }
+
+    std::string_view text_;
+    std::vector<Word> words_;
+    std::string_view lastWord_;
+    bool sentenceStart_ = true;
+};
+
+} // namespace
+
+std::vector<Word> scanWords(std::string_view text) {
+    return Scanner(text).run();
+}
+
+} // namespace clarivo::service
