@@ -6,9 +6,12 @@
 #include "service/TextRules.h"
 #include "service/WordScanner.h"
 
+#include "core/Unicode.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace clarivo::service {
 namespace {
@@ -20,6 +23,32 @@ struct Edit {
     std::string replacement;
     Fix fix;
 };
+
+// Edits (insertions, deletions, substitutions, swaps of neighbours) between two texts, by UTF-16 unit.
+std::size_t editDistance(std::u16string_view a, std::u16string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// A suggestion this close to the word shows the word was a slip rather than something the
+// dictionary cannot read: one edit, or one per four characters of a longer word.
+bool isCloseSuggestion(std::string_view word, std::string_view suggestion) {
+    std::u16string from = unicode::toUtf16(textcase::lower(word));
+    std::u16string to = unicode::toUtf16(textcase::lower(suggestion));
+    return editDistance(from, to) <= std::max<std::size_t>(1, from.size() / 4);
+}
 
 // One pass over one text.
 class Checker {
@@ -84,8 +113,11 @@ private:
             if (looksLikeName(word, original)) {
                 --checkedWords_;
             } else {
-                ++unknownWords_;
-                if (std::optional<std::string> suggestion = suggestionFor(original))
+                std::optional<std::string> suggestion = suggestionFor(original);
+                // A slip with a close suggestion does not make the text unclear.
+                if (!suggestion || !isCloseSuggestion(original, *suggestion))
+                    ++unknownWords_;
+                if (suggestion)
                     use(std::move(*suggestion), FixReason::spelling);
             }
         }
