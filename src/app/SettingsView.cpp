@@ -2,6 +2,7 @@
 
 #include "app/PanelStyle.h"
 #include "app/RunningApps.h"
+#include "app/services/ShortcutKeys.h"
 #include "core/L10n.h"
 #include "core/Product.h"
 
@@ -35,17 +36,8 @@ QString qt(std::string_view text) {
 
 // The same in every language.
 QString shortcutLabel(ShortcutPreset preset) {
-    switch (preset) {
-    case ShortcutPreset::ctrlOptSpace:
-        return QStringLiteral("Ctrl+Alt+Space");
-    case ShortcutPreset::ctrlOptK:
-        return QStringLiteral("Ctrl+Alt+K");
-    case ShortcutPreset::cmdShiftSemicolon:
-        return QStringLiteral("Super+Shift+;");
-    case ShortcutPreset::off:
-        return QStringLiteral("—");
-    }
-    return {};
+    const ShortcutKeys* keys = shortcutKeys(rawValue(preset));
+    return keys ? qt(keys->label) : qt(rawValue(preset));
 }
 
 // The privacy page's address as its link reads: without the scheme.
@@ -76,13 +68,13 @@ QWidget* column(QWidget* parent, int spacing, QVBoxLayout*& layout) {
 } // namespace
 
 SettingsView::SettingsView(AppSettings& settings, ConfigStore& store, ConnectionTest testConnection,
-                           LoginItem& loginItem, Workspace& workspace,
+                           LoginItemInterface& loginItem, Workspace& workspace,
                            std::function<void()> openAccessibilitySettings,
                            std::function<void(std::string_view)> openAddress, QWidget* parent)
     : QWidget(parent), settings_(settings), store_(store), testConnection_(std::move(testConnection)),
       loginItem_(loginItem), workspace_(workspace),
       openAccessibilitySettings_(std::move(openAccessibilitySettings)), openAddress_(std::move(openAddress)),
-      launchAtLogin_(loginItem.status() == LoginItem::Status::enabled), content_(new QVBoxLayout(this)) {
+      launchAtLogin_(loginItem.isEnabled()), content_(new QVBoxLayout(this)) {
     setFixedSize(contentSize);
     layout()->setContentsMargins(0, 0, 0, 0);
     content_.replace(buildContent());
@@ -348,7 +340,7 @@ void SettingsView::changeLaunchAtLogin(bool value) {
     if (!succeeded) {
         // No message: the switch shows what the system really has, and a correction is itself a
         // change (a failed registration turns the switch off, which unregisters).
-        const bool actual = loginItem_.status() == LoginItem::Status::enabled;
+        const bool actual = loginItem_.isEnabled();
         if (actual != launchAtLogin_)
             changeLaunchAtLogin(actual);
     }

@@ -2,9 +2,9 @@
 
 #include "app/AppSettings.h"
 #include "app/ConfigStore.h"
-#include "app/LoginItem.h"
 #include "app/Observable.h"
 #include "app/WindowWidgets.h"
+#include "app/services/LoginItemInterface.h"
 #include "capture/Workspace.h"
 
 #include <QSize>
@@ -33,7 +33,8 @@ public:
     using ConnectionTest = std::function<void(std::function<void(bool reachable)>)>;
 
     SettingsView(AppSettings& settings, ConfigStore& store, ConnectionTest testConnection,
-                 LoginItem& loginItem, Workspace& workspace, std::function<void()> openAccessibilitySettings,
+                 LoginItemInterface& loginItem, Workspace& workspace,
+                 std::function<void()> openAccessibilitySettings,
                  std::function<void(std::string_view address)> openAddress, QWidget* parent = nullptr);
     ~SettingsView() override;
 
@@ -62,7 +63,7 @@ private:
     AppSettings& settings_;
     ConfigStore& store_;
     ConnectionTest testConnection_;
-    LoginItem& loginItem_;
+    LoginItemInterface& loginItem_;
     Workspace& workspace_;
     std::function<void()> openAccessibilitySettings_;
     std::function<void(std::string_view)> openAddress_;

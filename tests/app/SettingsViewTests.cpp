@@ -21,8 +21,6 @@
 namespace clarivo {
 namespace {
 
-using Status = LoginItem::Status;
-
 RunningApplication running(std::string bundleID, std::string name, bool regular = true) {
     return {std::move(bundleID), std::move(name), 100, regular};
 }
@@ -149,50 +147,48 @@ TEST_F(SettingsViewTest, ControlsWriteTheSettingsAndFollowChangesMadeElsewhere) 
     EXPECT_EQ(settings.explainLanguage.get(), "vi");
 }
 
-TEST_F(SettingsViewTest, TheLaunchSwitchStartsOnOnlyWhenTheItemIsEnabled) {
-    const std::pair<Status, bool> cases[] = {{Status::enabled, true},
-                                             {Status::notRegistered, false},
-                                             {Status::requiresApproval, false},
-                                             {Status::notFound, false}};
-    for (const auto& [status, on] : cases) {
-        loginItem.current = status;
+TEST_F(SettingsViewTest, TheLaunchSwitchShowsTheLoginItemAsTheWindowOpens) {
+    for (bool enabled : {true, false}) {
+        loginItem.enabled = enabled;
         open();
-        EXPECT_EQ(view->launchAtLogin(), on);
-        EXPECT_EQ(part<QCheckBox>("launchAtLoginSwitch")->isChecked(), on);
+        EXPECT_EQ(view->launchAtLogin(), enabled);
+        EXPECT_EQ(part<QCheckBox>("launchAtLoginSwitch")->isChecked(), enabled);
     }
+    EXPECT_EQ(loginItem.registers + loginItem.unregisters, 0);
 }
 
 TEST_F(SettingsViewTest, SwitchingLaunchAtLoginRegistersAndUnregisters) {
     open();
-    loginItem.calls.clear();
     part<QCheckBox>("launchAtLoginSwitch")->setChecked(true);
-    EXPECT_EQ(loginItem.current, Status::enabled);
+    EXPECT_TRUE(loginItem.enabled);
     part<QCheckBox>("launchAtLoginSwitch")->setChecked(false);
-    EXPECT_EQ(loginItem.current, Status::notRegistered);
-    EXPECT_EQ(loginItem.calls, (std::vector<std::string>{"register", "unregister"}));
+    EXPECT_FALSE(loginItem.enabled);
+    EXPECT_EQ(loginItem.registers, 1);
+    EXPECT_EQ(loginItem.unregisters, 1);
 }
 
 TEST_F(SettingsViewTest, AFailedRegistrationSilentlyPutsTheSwitchBack) {
     loginItem.registerFails = true;
     open();
-    loginItem.calls.clear();
     auto* launch = part<QCheckBox>("launchAtLoginSwitch");
     launch->setChecked(true);
     EXPECT_FALSE(launch->isChecked());
     EXPECT_FALSE(view->launchAtLogin());
     // The correction to off is itself a change, which unregisters.
-    EXPECT_EQ(loginItem.calls, (std::vector<std::string>{"register", "status", "unregister"}));
+    EXPECT_EQ(loginItem.registers, 1);
+    EXPECT_EQ(loginItem.unregisters, 1);
 }
 
 TEST_F(SettingsViewTest, AFailedUnregistrationKeepsTheSwitchOnWhileTheItemStaysEnabled) {
-    loginItem.current = Status::enabled;
+    loginItem.enabled = true;
     loginItem.unregisterFails = true;
     open();
-    loginItem.calls.clear();
     auto* launch = part<QCheckBox>("launchAtLoginSwitch");
     launch->setChecked(false);
     EXPECT_TRUE(launch->isChecked());
-    EXPECT_EQ(loginItem.calls, (std::vector<std::string>{"unregister", "status", "register"}));
+    EXPECT_TRUE(view->launchAtLogin());
+    EXPECT_EQ(loginItem.unregisters, 1);
+    EXPECT_EQ(loginItem.registers, 1);
 }
 
 TEST_F(SettingsViewTest, TheConnectionTestShowsTheResultWrittenLast) {
@@ -320,7 +316,7 @@ TEST_F(SettingsViewTest, ThePrivacyTabLinksThePolicyAndOpensTheSettingsWithoutAP
 }
 
 TEST_F(SettingsViewTest, ChangingTheAppLanguageRelabelsEverythingAndKeepsTheState) {
-    loginItem.current = Status::enabled;
+    loginItem.enabled = true;
     open();
     tabs()->setCurrentIndex(2);
     part<QPushButton>("testButton")->click();
