@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <utility>
 
 namespace clarivo {
 namespace {
@@ -30,12 +31,19 @@ std::vector<AppAllowlist::App> runningApps(Workspace& workspace, const AppAllowl
         apps.push_back({*running.bundleID, named ? *running.localizedName : *running.bundleID});
     }
 
+    // Names are converted once; the comparison runs many times.
+    std::vector<std::pair<QString, AppAllowlist::App>> keyed;
+    keyed.reserve(apps.size());
+    for (AppAllowlist::App& app : apps)
+        keyed.emplace_back(QString::fromStdString(app.name), std::move(app));
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(
-        apps.begin(), apps.end(), [&collator](const AppAllowlist::App& a, const AppAllowlist::App& b) {
-            return collator.compare(QString::fromStdString(a.name), QString::fromStdString(b.name)) < 0;
-        });
+    std::stable_sort(keyed.begin(), keyed.end(), [&collator](const auto& a, const auto& b) {
+        return collator.compare(a.first, b.first) < 0;
+    });
+    apps.clear();
+    for (auto& [name, app] : keyed)
+        apps.push_back(std::move(app));
     return apps;
 }
 

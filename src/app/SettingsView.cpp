@@ -81,7 +81,10 @@ SettingsView::SettingsView(AppSettings& settings, ConfigStore& store, Connection
     observeSettings();
 }
 
-SettingsView::~SettingsView() = default;
+SettingsView::~SettingsView() {
+    // Tearing the tabs down reports tab changes; none may reach a view being destroyed.
+    disconnect(tabChanges_);
+}
 
 void SettingsView::observeSettings() {
     auto showGeneral = [this](const auto&) { showGeneralSettings(); };
@@ -99,6 +102,7 @@ void SettingsView::observeSettings() {
     // The settings apply the new interface language before later subscribers hear of it.
     subscriptions_.push_back(settings_.uiLanguage.subscribeToChanges([this](const std::string&) {
         const int tab = tabs_->currentIndex();
+        disconnect(tabChanges_);
         content_.replace(buildContent());
         tabs_->setCurrentIndex(tab);
     }));
@@ -114,7 +118,7 @@ QWidget* SettingsView::buildContent() {
     tabs_->addTab(buildApps(tabs_), localised("settings.apps"));
     tabs_->addTab(buildPrivacy(tabs_), localised("settings.privacy"));
     // Applications started since the list was made show up when the tab is chosen again.
-    connect(tabs_, &QTabWidget::currentChanged, content, [this](int index) {
+    tabChanges_ = connect(tabs_, &QTabWidget::currentChanged, content, [this](int index) {
         if (index == 1)
             rebuildAddMenu();
     });
@@ -176,7 +180,8 @@ QWidget* SettingsView::buildGeneral(QWidget* parent) {
     form->addRow(localised("settings.shortcut"), shortcutPicker_);
     form->addRow(localised("settings.uiLanguage"), languagePicker);
     form->addRow(localised("settings.launchAtLogin"), launchSwitch_);
-    form->addRow(buildTestRow(page));
+    // No label: the button lines up with the controls above it.
+    form->addRow(static_cast<QWidget*>(nullptr), buildTestRow(page));
     return page;
 }
 
@@ -190,7 +195,8 @@ QWidget* SettingsView::buildTestRow(QWidget* parent) {
     layout->addWidget(button);
     testResultLabel_ = new TintedLabel(QString(), row);
     testResultLabel_->setObjectName(QStringLiteral("testResult"));
-    layout->addWidget(testResultLabel_, 1);
+    layout->addWidget(testResultLabel_);
+    layout->addStretch(1);
     showTestResult();
     return row;
 }

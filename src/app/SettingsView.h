@@ -83,6 +83,7 @@ private:
     QPushButton* addButton_ = nullptr;
     std::unique_ptr<QMenu> addMenu_;
     std::unique_ptr<QMenu> retiredMenu_;
+    QMetaObject::Connection tabChanges_;
     Subscriptions subscriptions_;
 };
 

@@ -10,6 +10,35 @@
 #include <QPainter>
 
 namespace clarivo {
+namespace {
+
+QColor colourOf(Tint tint, const PanelStyle::Colours& colours) {
+    switch (tint) {
+    case Tint::primary:
+        return colours.primary;
+    case Tint::secondary:
+        return colours.secondary;
+    case Tint::green:
+        return colours.green;
+    case Tint::red:
+        return colours.red;
+    }
+    return colours.primary;
+}
+
+struct LanguageChoice {
+    const char* value;
+    // Shown as written, or translated when this is a message key.
+    const char* label;
+    bool translated;
+};
+constexpr LanguageChoice languageChoices[] = {
+    {"system", "settings.uiSystem", true},
+    {"en", "English", false},
+    {"vi", "Tiếng Việt", false},
+};
+
+} // namespace
 
 TintedLabel::TintedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setTextFormat(Qt::PlainText);
@@ -30,25 +59,11 @@ void TintedLabel::applyTint() {
     if (applying_)
         return;
     applying_ = true;
-    // The colours derive from the inherited palette, never from the tint already applied.
+    // Derived from the inherited palette, never from the tint already applied; only the text role
+    // is set, so the others keep following the parent.
     const QPalette inherited = parentWidget() ? parentWidget()->palette() : QPalette();
-    const PanelStyle::Colours colours = PanelStyle::colours(inherited);
-    // Only the text role is set here; the others keep following the parent.
     QPalette own;
-    switch (tint_) {
-    case Tint::primary:
-        own.setColor(QPalette::WindowText, colours.primary);
-        break;
-    case Tint::secondary:
-        own.setColor(QPalette::WindowText, colours.secondary);
-        break;
-    case Tint::green:
-        own.setColor(QPalette::WindowText, colours.green);
-        break;
-    case Tint::red:
-        own.setColor(QPalette::WindowText, colours.red);
-        break;
-    }
+    own.setColor(QPalette::WindowText, colourOf(tint_, PanelStyle::colours(inherited)));
     setPalette(own);
     applying_ = false;
 }
@@ -59,22 +74,6 @@ TintedLabel* wrappingLabel(const QString& text, QWidget* parent, Tint tint) {
     label->setTint(tint);
     return label;
 }
-
-namespace {
-
-struct LanguageChoice {
-    const char* value;
-    // Shown as written, or translated when this is a message key.
-    const char* label;
-    bool translated;
-};
-constexpr LanguageChoice languageChoices[] = {
-    {"system", "settings.uiSystem", true},
-    {"en", "English", false},
-    {"vi", "Tiếng Việt", false},
-};
-
-} // namespace
 
 QComboBox* interfaceLanguagePicker(Observable<std::string>& uiLanguage, QWidget* parent) {
     auto* picker = new QComboBox(parent);

@@ -273,6 +273,25 @@ TEST_F(SettingsViewTest, TheAddMenuSortsCaseInsensitivelyAndStably) {
     EXPECT_EQ(menuItems(), QStringList({"alpha", "Beta", "org.example.unnamed", "zeta", "Zeta", "ZETA"}));
 }
 
+TEST_F(SettingsViewTest, ManyEqualNamesKeepTheWorkspaceOrder) {
+    const char* const spellings[] = {"editor", "Editor", "EDITOR"};
+    QStringList expected;
+    for (int index = 0; index < 40; ++index) {
+        const std::string bundleID = "org.example.e" + std::to_string(100 - index);
+        workspace.running.push_back(running(bundleID, spellings[index % 3]));
+        if (index % 4 == 0)
+            workspace.running.push_back(running("org.example.a" + std::to_string(index), "Atlas"));
+        expected << QString::fromStdString(bundleID);
+    }
+    open();
+    QStringList editors;
+    for (QAction* action : view->addRunningMenu()->actions())
+        if (action->text().compare(QLatin1String("editor"), Qt::CaseInsensitive) == 0)
+            editors << action->data().toString();
+    EXPECT_EQ(editors, expected);
+    EXPECT_EQ(menuItems().first(), "Atlas");
+}
+
 TEST_F(SettingsViewTest, ChoosingARunningAppSwitchesItOnAndTakesItOutOfTheMenu) {
     AppAllowlist allowlist;
     allowlist.setAllowed({"org.mozilla.firefox", "Firefox"}, false);
