@@ -10,7 +10,12 @@
 namespace clarivo {
 
 // One system-wide key combination and the action it runs. The action runs on the main loop, after
-// the key event has been handled, once per press.
+// the key event has been handled, once per press, when the keys have come up.
+//
+// While the combination is held the desktop gives its keyboard to this program, so the focused
+// application briefly reports that its text box lost focus. By the time the action runs the press
+// is over. An observation read while `held()` is true is that blip, not a change: drop it and put
+// the monitor's `last` back to what it was, so that its next tick compares as usual.
 class HotKey {
 public:
     HotKey(GlobalShortcutInterface& shortcuts, MainLoop& loop, std::function<void()> action);
