@@ -1,5 +1,7 @@
 #include "app/ShortcutPreset.h"
 
+#include "core/RawValue.h"
+
 namespace clarivo {
 
 std::string_view rawValue(ShortcutPreset preset) {
@@ -17,10 +19,7 @@ std::string_view rawValue(ShortcutPreset preset) {
 }
 
 std::optional<ShortcutPreset> shortcutPresetFromRaw(std::string_view raw) {
-    for (ShortcutPreset preset : allShortcutPresets)
-        if (rawValue(preset) == raw)
-            return preset;
-    return std::nullopt;
+    return caseWithRawValue(allShortcutPresets, raw);
 }
 
 } // namespace clarivo

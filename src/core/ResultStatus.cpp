@@ -1,5 +1,7 @@
 #include "core/ResultStatus.h"
 
+#include "core/RawValue.h"
+
 namespace clarivo {
 
 std::string_view rawValue(ResultStatus status) {
@@ -17,11 +19,7 @@ std::string_view rawValue(ResultStatus status) {
 }
 
 std::optional<ResultStatus> resultStatusFromRaw(std::string_view raw) {
-    for (ResultStatus status : allResultStatuses) {
-        if (rawValue(status) == raw)
-            return status;
-    }
-    return std::nullopt;
+    return caseWithRawValue(allResultStatuses, raw);
 }
 
 } // namespace clarivo

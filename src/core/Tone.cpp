@@ -1,5 +1,7 @@
 #include "core/Tone.h"
 
+#include "core/RawValue.h"
+
 namespace clarivo {
 
 std::string_view rawValue(Tone tone) {
@@ -7,11 +9,7 @@ std::string_view rawValue(Tone tone) {
 }
 
 std::optional<Tone> toneFromRaw(std::string_view raw) {
-    for (Tone tone : allTones) {
-        if (rawValue(tone) == raw)
-            return tone;
-    }
-    return std::nullopt;
+    return caseWithRawValue(allTones, raw);
 }
 
 } // namespace clarivo
