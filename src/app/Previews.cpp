@@ -4,16 +4,12 @@
 #include "app/PanelModel.h"
 #include "app/PanelStyle.h"
 #include "app/PanelView.h"
+#include "app/WelcomeView.h"
+#include "capture/AccessibilityInterface.h"
 #include "core/L10n.h"
 
 #include <QBuffer>
-#include <QComboBox>
-#include <QFrame>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPixmap>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -25,10 +21,6 @@ namespace clarivo {
 namespace {
 
 constexpr int padding = 12;
-
-QString localised(const char* key) {
-    return QString::fromStdString(L10n::t(key));
-}
 
 CorrectResponse correctedSample(bool vi) {
     CorrectResponse response;
@@ -51,76 +43,27 @@ CorrectResponse sample(ResultStatus status, std::string suggestion) {
     return response;
 }
 
-QLabel* wrappingLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-// Bold, at the given size or at the default one.
-QLabel* boldLabel(const QString& text, QWidget* parent, int pixelSize = 0) {
-    QLabel* label = wrappingLabel(text, parent);
-    QFont font = label->font();
-    if (pixelSize > 0)
-        font.setPixelSize(pixelSize);
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-QWidget* group(const char* titleKey, const char* textKey, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(boldLabel(localised(titleKey), box));
-    auto* frame = new QFrame(box);
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto* inside = new QVBoxLayout(frame);
-    inside->setContentsMargins(4, 4, 4, 4);
-    inside->addWidget(wrappingLabel(localised(textKey), frame));
-    column->addWidget(frame);
-    return box;
-}
-
-// A plain rendering of the welcome window's texts, until the window itself exists.
-std::unique_ptr<QWidget> welcomeContent(const AppSettings& settings) {
-    auto view = std::make_unique<QWidget>();
-    view->setFixedWidth(560);
-    view->setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(view.get());
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(12);
-    column->addWidget(boldLabel(localised("welcome.title"), view.get(), 17));
-    QLabel* tagline = wrappingLabel(localised("app.tagline"), view.get());
-    tagline->setPalette(PanelStyle::palette(false));
-    tagline->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(tagline);
-    column->addWidget(wrappingLabel(localised("welcome.body"), view.get()));
-    column->addWidget(group("welcome.whyTitle", "welcome.why", view.get()));
-    column->addWidget(group("welcome.privacyTitle", "welcome.privacy", view.get()));
-
-    auto* picker = new QComboBox(view.get());
-    picker->addItems(
-        {localised("settings.uiSystem"), QStringLiteral("English"), QStringLiteral("Tiếng Việt")});
-    const std::string& uiLanguage = settings.uiLanguage.get();
-    picker->setCurrentIndex(uiLanguage == "en" ? 1 : uiLanguage == "vi" ? 2 : 0);
-    auto* pickerRow = new QHBoxLayout;
-    pickerRow->addWidget(new QLabel(localised("settings.uiLanguage"), view.get()));
-    pickerRow->addWidget(picker);
-    pickerRow->addStretch(1);
-    column->addLayout(pickerRow);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(new QPushButton(localised("welcome.later"), view.get()));
-    auto* agree = new QPushButton(localised("welcome.agree"), view.get());
-    agree->setDefault(true);
-    buttons->addWidget(agree);
-    column->addLayout(buttons);
-    return view;
-}
+// The welcome image shows the window as a first launch sees it: access not granted yet.
+class WithoutAccess final : public AccessibilityInterface {
+public:
+    bool isProcessTrusted() override { return false; }
+    void requestTrust() override {}
+    AXElement systemWide() override { return AXElement(""); }
+    AXElement application(ProcessID) override { return AXElement(""); }
+    void setMessagingTimeout(const AXElement&, Seconds) override {}
+    AXReply copyAttributeValue(const AXElement&, std::string_view) override {
+        return {AXError::apiDisabled, std::nullopt};
+    }
+    AXReply copyParameterizedAttributeValue(const AXElement&, std::string_view, const AXValue&) override {
+        return {AXError::apiDisabled, std::nullopt};
+    }
+    bool isAttributeSettable(const AXElement&, std::string_view) override { return false; }
+    AXError setAttributeValue(const AXElement&, std::string_view, bool) override {
+        return AXError::apiDisabled;
+    }
+    std::optional<ProcessID> processID(const AXElement&) override { return std::nullopt; }
+    std::optional<std::vector<std::string>> attributeNames(const AXElement&) override { return std::nullopt; }
+};
 
 } // namespace
 
@@ -155,9 +98,11 @@ void Previews::render(std::string_view to, std::string_view language) {
     save(std::make_unique<PanelView>(permission), "panel-permission", false);
 
     // The settings reset the interface language from the stored one; the previews keep theirs.
-    const AppSettings settings(store_, preferredLanguages_);
+    AppSettings settings(store_, preferredLanguages_);
     L10n::setLanguage(language);
-    save(welcomeContent(settings), "welcome", false);
+    WithoutAccess accessibility;
+    save(std::make_unique<WelcomeView>(settings, loop_, accessibility, nullptr, nullptr, nullptr), "welcome",
+         false);
 }
 
 void Previews::save(std::unique_ptr<QWidget> view, std::string_view name, bool dark) {

@@ -14,11 +14,11 @@ class QWidget;
 
 namespace clarivo {
 
-// Renders the panel in its characteristic states, and the welcome content, to PNG files named
+// Renders the panel in its characteristic states, and the welcome view, to PNG files named
 // NAME-LANGUAGE.png, printing "rendered FILE" for each. Errors are skipped, never reported.
 class Previews {
 public:
-    // `store` is read (never written) by the settings the welcome content shows.
+    // `store` is read (never written) by the settings the welcome view shows.
     Previews(KeyValueStore& store, std::vector<std::string> preferredLanguages, std::ostream& out);
 
     void render(std::string_view to, std::string_view language);

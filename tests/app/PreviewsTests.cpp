@@ -68,7 +68,7 @@ TEST_F(PreviewsTest, ThePanelSitsPaddedOnItsBackdropWithRoundedCorners) {
         EXPECT_EQ(inside, PanelStyle::palette(dark).color(QPalette::Window));
     }
     EXPECT_GT(image("panel-corrected-en.png").height(), image("panel-unchanged-en.png").height());
-    EXPECT_EQ(image("welcome-en.png").width(), 560 + 24);
+    EXPECT_EQ(image("welcome-en.png").width(), 520 + 24);
 }
 
 TEST_F(PreviewsTest, TheRenderersLanguageWinsOverTheStoredOne) {
