@@ -2,7 +2,10 @@
 
 #include "app/ContentWindow.h"
 #include "app/FloatingPanel.h"
+#include "app/SettingsView.h"
 #include "app/StatusMenu.h"
+#include "app/WelcomeView.h"
+#include "app/services/ShortcutKeys.h"
 #include "core/InstallID.h"
 #include "core/L10n.h"
 #include "core/Product.h"
@@ -10,9 +13,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSystemTrayIcon>
-#include <QVBoxLayout>
 #include <QVariant>
 
 #include <utility>
@@ -52,7 +53,8 @@ AppController::AppController(AppDependencies dependencies)
       settings_(dependencies_.store, dependencies_.preferredLanguages), store_(RemoteConfig::fallback()),
       monitor_(std::make_shared<AXMonitor>(dependencies_.accessibility, dependencies_.workspace,
                                            dependencies_.loop)),
-      panel_(dependencies_.store, dependencies_.loop, dependencies_.pasteboard, dependencies_.screens) {}
+      panel_(dependencies_.store, dependencies_.loop, dependencies_.pasteboard, dependencies_.screens),
+      speaker_(std::make_shared<Speaker>(dependencies_.speech, dependencies_.loop)) {}
 
 AppController::~AppController() {
     self_.reset();
@@ -96,6 +98,8 @@ void AppController::launch() {
     engine().onChange = weakly([](AppController& self, const EngineState& state) { self.render(state); });
     installMonitorCallbacks();
     monitor_->start();
+    hotKey_ = std::make_unique<HotKey>(dependencies_.shortcuts, dependencies_.loop,
+                                       weakly([](AppController& self) { self.checkNow(); }));
     registerShortcut();
     observeSettings();
     defer([](AppController& self) { self.loadConfig(); });
@@ -119,10 +123,29 @@ void AppController::installMonitorCallbacks() {
         return self ? (*self)->settings_.allowlist.get() : AppAllowlist();
     };
     monitor_->onObservation =
-        weakly([](AppController& self, const Observation& observation) { self.handle(observation); });
+        weakly([](AppController& self, const Observation& observation) { self.observe(observation); });
 }
 
-void AppController::registerShortcut() {}
+void AppController::observe(const Observation& observation) {
+    // Holding the shortcut takes the keyboard from the focused application until the keys are let
+    // go; what the monitor sees meanwhile is no change the user made. Once the keys are released the
+    // next tick reports afresh.
+    if (hotKey_ && hotKey_->held()) {
+        monitor_->last.reset();
+        return;
+    }
+    handle(observation);
+}
+
+void AppController::registerShortcut() {
+    if (!hotKey_)
+        return;
+    hotKey_->unregister();
+    const ShortcutKeys* keys = shortcutKeys(rawValue(settings_.shortcut.get()));
+    if (!keys || !keys->claimsKeys())
+        return;
+    hotKey_->registerKey(keys->keySym, keys->modifiers);
+}
 
 void AppController::wirePanel() {
     PanelModel& model = panel_.model();
@@ -136,6 +159,16 @@ void AppController::wirePanel() {
         self.settings_.tone.set(self.settings_.tone.get() == Tone::natural ? Tone::professional
                                                                            : Tone::natural);
     });
+    model.onListen = weakly([](AppController& self) { self.listen(); });
+    speaker_->onChange =
+        weakly([](AppController& self, bool speaking) { self.panel_.model().speaking.set(speaking); });
+}
+
+void AppController::listen() {
+    const std::string& suggestion = panel_.model().suggestion.get();
+    if (suggestion.empty())
+        return;
+    speaker_->toggle(suggestion, store_.config.get().bcp47(settings_.targetLanguage.get()));
 }
 
 void AppController::defer(std::function<void(AppController&)> reaction) {
@@ -212,20 +245,10 @@ void AppController::closeWindow(std::string_view key) {
 }
 
 void AppController::showWelcome() {
-    // Temporary content until the welcome view exists: the two decisions.
-    auto content = std::make_unique<QWidget>();
-    auto* column = new QVBoxLayout(content.get());
-    auto* agreeButton = new QPushButton(QString::fromStdString(L10n::t("welcome.agree")), content.get());
-    auto* laterButton = new QPushButton(QString::fromStdString(L10n::t("welcome.later")), content.get());
-    agreeButton->setObjectName("agree");
-    laterButton->setObjectName("later");
-    column->addWidget(laterButton);
-    column->addWidget(agreeButton);
-    QObject::connect(agreeButton, &QPushButton::clicked, agreeButton,
-                     weakly([](AppController& self, bool) { self.agree(); }));
-    QObject::connect(laterButton, &QPushButton::clicked, laterButton,
-                     weakly([](AppController& self, bool) { self.later(); }));
-    showWindow(welcomeKey, L10n::t("welcome.title"), std::move(content));
+    auto view = std::make_unique<WelcomeView>(
+        settings_, dependencies_.loop, dependencies_.accessibility, dependencies_.openAccessibilitySettings,
+        weakly([](AppController& self) { self.agree(); }), weakly([](AppController& self) { self.later(); }));
+    showWindow(welcomeKey, L10n::t("welcome.title"), std::move(view));
 }
 
 void AppController::agree() {
@@ -244,7 +267,18 @@ void AppController::later() {
 }
 
 void AppController::showSettings() {
-    showWindow(settingsKey, L10n::t("settings.title"), std::make_unique<QWidget>());
+    Workspace& workspace = dependencies_.workspace;
+    auto view = std::make_unique<SettingsView>(
+        settings_, store_,
+        [weak = std::weak_ptr<AppController*>(self_)](std::function<void(bool)> done) {
+            if (Self self = weak.lock())
+                (*self)->testConnection(std::move(done));
+            else
+                done(false);
+        },
+        dependencies_.loginItem, workspace, dependencies_.openAccessibilitySettings,
+        [&workspace](std::string_view address) { workspace.openAddress(address); });
+    showWindow(settingsKey, L10n::t("settings.title"), std::move(view));
 }
 
 void AppController::showAbout() {

@@ -5,6 +5,8 @@
 #include "app/ConfigStore.h"
 #include "app/Observable.h"
 #include "app/PanelController.h"
+#include "app/services/HotKey.h"
+#include "app/services/Speaker.h"
 #include "capture/AXMonitor.h"
 #include "capture/Observation.h"
 #include "core/APIClient.h"
@@ -81,6 +83,8 @@ public:
     ConfigStore& store() { return store_; }
     PanelController& panel() { return panel_; }
     AXMonitor& monitor() { return *monitor_; }
+    // None before launch.
+    HotKey* hotKey() const { return hotKey_.get(); }
     // Created on first use, with the client.
     SuggestionEngine& engine();
     APIClient& client();
@@ -109,6 +113,8 @@ private:
     void wirePanel();
     void observeSettings();
     void installMonitorCallbacks();
+    void observe(const Observation& observation);
+    void listen();
     void registerShortcut();
     void recheck();
     void agree();
@@ -131,6 +137,8 @@ private:
     std::unique_ptr<SuggestionEngine> engine_;
     std::shared_ptr<AXMonitor> monitor_;
     PanelController panel_;
+    std::shared_ptr<Speaker> speaker_;
+    std::unique_ptr<HotKey> hotKey_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::unique_ptr<StatusMenu> statusMenu_;
     std::map<std::string, std::unique_ptr<ContentWindow>, std::less<>> windows_;

@@ -2,6 +2,9 @@
 
 #include "app/Pasteboard.h"
 #include "app/ScreenLayout.h"
+#include "app/services/GlobalShortcutInterface.h"
+#include "app/services/LoginItemInterface.h"
+#include "app/services/SpeechInterface.h"
 #include "capture/AccessibilityInterface.h"
 #include "capture/Workspace.h"
 #include "core/HTTPTransport.h"
@@ -26,6 +29,9 @@ struct AppDependencies {
     Workspace& workspace;
     std::shared_ptr<HTTPTransport> transport;
     Pasteboard& pasteboard;
+    GlobalShortcutInterface& shortcuts;
+    SpeechInterface& speech;
+    LoginItemInterface& loginItem;
     // Opens the desktop's accessibility settings.
     std::function<void()> openAccessibilitySettings;
     // Ends the application's event loop.

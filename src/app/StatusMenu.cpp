@@ -1,6 +1,7 @@
 #include "app/StatusMenu.h"
 
 #include "app/AppController.h"
+#include "app/services/ShortcutKeys.h"
 #include "core/L10n.h"
 
 #include <QCursor>
@@ -17,19 +18,11 @@ QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The combination of the shortcut setting, as the menu shows it.
+// The combination of the shortcut setting, as the menu shows it; none for `off`.
 QKeySequence keySequence(ShortcutPreset preset) {
-    switch (preset) {
-    case ShortcutPreset::ctrlOptSpace:
-        return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space);
-    case ShortcutPreset::ctrlOptK:
-        return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K);
-    case ShortcutPreset::cmdShiftSemicolon:
-        return QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Semicolon);
-    case ShortcutPreset::off:
-        break;
-    }
-    return QKeySequence();
+    const ShortcutKeys* keys = shortcutKeys(rawValue(preset));
+    return keys ? QKeySequence::fromString(qt(keys->keySequence), QKeySequence::PortableText)
+                : QKeySequence();
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "app/AppController.h"
 #include "app/ContentWindow.h"
+#include "support/FakeGlobalShortcuts.h"
+#include "support/FakeLoginItem.h"
 #include "support/FakePasteboard.h"
+#include "support/FakeSpeech.h"
 #include "support/FakeWorkspace.h"
 #include "support/InMemoryStore.h"
 #include "support/ManualLoop.h"
@@ -47,6 +50,9 @@ protected:
                             workspace,
                             transport,
                             pasteboard,
+                            shortcuts,
+                            speech,
+                            loginItem,
                             [this] { ++openedSettings; },
                             [this] { ++quits; },
                             [] {
@@ -98,6 +104,9 @@ protected:
     FakeWorkspace workspace;
     std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>(loop);
     FakePasteboard pasteboard;
+    FakeGlobalShortcuts shortcuts;
+    FakeSpeech speech;
+    FakeLoginItem loginItem;
     int openedSettings = 0;
     int quits = 0;
     AXElement field{""};

@@ -1,12 +1,17 @@
 #include "AppControllerFixture.h"
 
 #include "app/FloatingPanel.h"
+#include "app/SettingsView.h"
+#include "app/WelcomeView.h"
+#include "app/services/ShortcutKeys.h"
 #include "core/L10n.h"
 #include "support/CaseName.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
@@ -36,7 +41,7 @@ TEST_F(AppControllerTest, AFirstLaunchShowsOnlyTheWelcomeWindowAndReadsNothing) 
     EXPECT_EQ(ax.countCalls("attr"), 0u) << "nothing is read before consent";
     EXPECT_EQ(controller->lastObservation(), Observation::paused());
 
-    click(controller->window(AppController::welcomeKey), "later");
+    click(controller->window(AppController::welcomeKey), "laterButton");
     EXPECT_FALSE(windowShown(AppController::welcomeKey));
     EXPECT_FALSE(controller->settings().consented.get());
 
@@ -51,7 +56,7 @@ TEST_F(AppControllerTest, AFirstLaunchShowsOnlyTheWelcomeWindowAndReadsNothing) 
 TEST_F(AppControllerTest, AgreeingShowsThePanelAsksForTrustAndStartsReading) {
     ax.setTrusted(false);
     launch();
-    click(controller->window(AppController::welcomeKey), "agree");
+    click(controller->window(AppController::welcomeKey), "agreeButton");
     EXPECT_TRUE(controller->settings().consented.get());
     EXPECT_EQ(store.boolValue("panelVisible"), true);
     EXPECT_FALSE(windowShown(AppController::welcomeKey));
@@ -447,6 +452,118 @@ TEST_F(AppControllerTest, TheStatusItemShowsWhetherMonitoringIsOn) {
     loop.runDue();
     EXPECT_NE(item->icon().cacheKey(), on);
     EXPECT_FALSE(item->icon().pixmap(22, 22).isNull());
+}
+
+const ShortcutKeys& keysOf(ShortcutPreset preset) {
+    return *shortcutKeys(rawValue(preset));
+}
+
+void press(testing_support::FakeGlobalShortcuts& shortcuts, ShortcutPreset preset) {
+    shortcuts.press(keysOf(preset).keySym, keysOf(preset).modifiers);
+}
+
+TEST_F(AppControllerTest, TheShortcutRunsCheckNowOncePerPressAndFollowsTheSetting) {
+    consent(false);
+    launch();
+    EXPECT_EQ(shortcuts.registrations(), 1u);
+    press(shortcuts, ShortcutPreset::ctrlOptSpace);
+    EXPECT_FALSE(controller->panelIsVisible()) << "the action waits for the main loop";
+    loop.runDue();
+    EXPECT_TRUE(controller->panelIsVisible());
+
+    controller->settings().shortcut.set(ShortcutPreset::ctrlOptK);
+    loop.runDue();
+    EXPECT_EQ(shortcuts.registrations(), 1u);
+    EXPECT_TRUE(shortcuts.isRegistered(keysOf(ShortcutPreset::ctrlOptK).keySym,
+                                       keysOf(ShortcutPreset::ctrlOptK).modifiers));
+
+    controller->settings().shortcut.set(ShortcutPreset::off);
+    loop.runDue();
+    EXPECT_EQ(shortcuts.registrations(), 0u);
+}
+
+TEST_F(AppControllerTest, WhatTheMonitorSeesWhileTheShortcutIsHeldIsIgnored) {
+    consent();
+    type("I has a cat");
+    launch();
+    tick();
+    ASSERT_EQ(controller->lastObservation(), Observation::text(Outcome::send("I has a cat")));
+    shortcuts.holding = true;
+    workspace.frontmost.reset();
+    tick();
+    EXPECT_EQ(controller->lastObservation(), Observation::text(Outcome::send("I has a cat")));
+    EXPECT_EQ(model().chipText.get(), L10n::t("status.typing"));
+
+    shortcuts.holding = false;
+    tick();
+    EXPECT_EQ(controller->lastObservation(), Observation::field(FieldDecision::notEditable))
+        << "after the release the monitor reports afresh";
+}
+
+TEST_F(AppControllerTest, ListeningReadsTheSuggestionInThePracticeLanguage) {
+    consent();
+    store.setString("targetLanguage", "vi");
+    launch();
+    model().trigger(PanelModel::Action::listen);
+    EXPECT_TRUE(speech.readings.empty()) << "an empty suggestion is not read";
+
+    type("Tôi là sinh viên");
+    tick();
+    pause();
+    answer(R"({"status":"corrected","suggestion":"Tôi là một sinh viên"})");
+    ASSERT_EQ(model().suggestion.get(), "Tôi là một sinh viên") << checksSent() << " " << lastCheckedText();
+    speech.voices["vi-VN"] = SpeechVoice{"vi_VN"};
+    model().trigger(PanelModel::Action::listen);
+    ASSERT_EQ(speech.readings.size(), 1u);
+    EXPECT_EQ(speech.readings[0].text, "Tôi là một sinh viên");
+    EXPECT_EQ(speech.readings[0].voice, SpeechVoice{"vi_VN"});
+    EXPECT_TRUE(model().speaking.get());
+    speech.finish();
+    speech.deliver();
+    loop.runDue();
+    EXPECT_FALSE(model().speaking.get());
+}
+
+TEST_F(AppControllerTest, TheWindowsHoldTheirViews) {
+    launch();
+    EXPECT_NE(dynamic_cast<WelcomeView*>(controller->window(AppController::welcomeKey)->content()), nullptr);
+    controller->showSettings();
+    EXPECT_NE(dynamic_cast<SettingsView*>(controller->window(AppController::settingsKey)->content()),
+              nullptr);
+}
+
+TEST_F(AppControllerTest, TheConnectionTestAsksTheServiceForItsConfiguration) {
+    launch();
+    controller->showSettings();
+    auto* view = dynamic_cast<SettingsView*>(controller->window(AppController::settingsKey)->content());
+    ASSERT_NE(view, nullptr);
+    view->findChild<QPushButton*>("testButton")->click();
+    loop.runDue();
+    ASSERT_TRUE(transport->completeNext(HTTPResponse{200, json::encode(RemoteConfig::fallback())}));
+    loop.runDue();
+    EXPECT_EQ(view->testResult(), true);
+    EXPECT_EQ(controller->store().config.get(), RemoteConfig::fallback()) << "the answer is not stored";
+
+    view->findChild<QPushButton*>("testButton")->click();
+    loop.runDue();
+    ASSERT_TRUE(transport->completeNext(HTTPResponse{500, ""}));
+    loop.runDue();
+    EXPECT_EQ(view->testResult(), false);
+}
+
+TEST_F(AppControllerTest, TheAddMenuOffersOnlyRunningApplicationsThatCanBeAdded) {
+    workspace.running = {
+        RunningApplication{"app.clarivo.Clarivo", "Clarivo", 1, true},
+        RunningApplication{"com.bitwarden.desktop", "Bitwarden", 2, true},
+        RunningApplication{"org.mozilla.firefox", "Firefox", 3, true},
+        RunningApplication{"org.gnome.TextEditor", "Text Editor", 4, true},
+    };
+    launch();
+    controller->showSettings();
+    auto* view = dynamic_cast<SettingsView*>(controller->window(AppController::settingsKey)->content());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->addRunningMenu()->actions().size(), 1);
+    EXPECT_EQ(view->addRunningMenu()->actions()[0]->text(), "Text Editor");
 }
 
 TEST_F(AppControllerTest, QuitEndsTheApplication) {
