@@ -25,6 +25,8 @@ inline const std::vector<Target>& nativeTargets() {
     static const std::vector<Target> targets{
         {"gtk3", CLARIVO_GTK3_WINDOW, "app.clarivo.tests.Gtk3Window", "Clarivo GTK 3 Test Window"},
         {"gtk4", CLARIVO_GTK4_WINDOW, "app.clarivo.tests.Gtk4Window", "Clarivo GTK 4 Test Window"},
+        // Qt sets no application id on its windows: it is found by the program its entry runs.
+        {"qt", CLARIVO_QT_WINDOW, "app.clarivo.tests.QtWindow", "Clarivo Qt Test Window", true},
     };
     return targets;
 }
