@@ -39,9 +39,15 @@ std::unique_ptr<TargetProcess> TargetProcess::start(const std::vector<std::strin
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     if (!errorLog.empty())
         posix_spawn_file_actions_addopen(&actions, 2, errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Its own process group, so that the helpers a browser starts end with it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     std::vector<char*> arguments = argumentsOf(argv);
     pid_t pid = 0;
-    int status = posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
+    int status = posix_spawnp(&pid, arguments[0], &actions, &attributes, arguments.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(input[0]);
     close(output[1]);
@@ -100,7 +106,8 @@ void TargetProcess::resume() {
 void TargetProcess::kill() {
     if (reaped_)
         return;
-    ::kill(processID_, SIGKILL);
+    // The group's id is the target's process id.
+    ::kill(-processID_, SIGKILL);
     waitpid(processID_, nullptr, 0);
     reaped_ = true;
 }

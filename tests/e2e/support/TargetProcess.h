@@ -28,7 +28,7 @@ public:
     std::optional<std::string> readLine(std::chrono::milliseconds timeout);
     void stop();
     void resume();
-    // SIGKILL, then reaps it.
+    // SIGKILL to the target and every process it started, then reaps the target.
     void kill();
 
 private:
