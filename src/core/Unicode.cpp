@@ -253,4 +253,34 @@ bool isLowercase(std::u16string_view character) {
     return hasCase(character, UCHAR_LOWERCASE, false);
 }
 
+namespace {
+
+// The units of the code point starting at `at` (a lone surrogate counts as one).
+std::size_t codePointUnits(std::u16string_view text, std::size_t at) {
+    return isLeadSurrogate(text[at]) && at + 1 < text.size() && isTrailSurrogate(text[at + 1]) ? 2 : 1;
+}
+
+} // namespace
+
+std::size_t utf16Offset(std::u16string_view text, std::size_t codePoints) {
+    std::size_t units = 0;
+    for (std::size_t counted = 0; counted < codePoints && units < text.size(); ++counted)
+        units += codePointUnits(text, units);
+    return units;
+}
+
+std::size_t codePointOffset(std::u16string_view text, std::size_t utf16Units) {
+    std::size_t units = 0;
+    std::size_t counted = 0;
+    while (units < utf16Units && units < text.size()) {
+        units += codePointUnits(text, units);
+        ++counted;
+    }
+    return counted;
+}
+
+std::size_t codePointCount(std::u16string_view text) {
+    return codePointOffset(text, text.size());
+}
+
 } // namespace clarivo::unicode
