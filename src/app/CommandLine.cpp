@@ -17,13 +17,14 @@ std::optional<PreviewRequest> previewRequest(const std::vector<std::string>& arg
 namespace {
 
 std::optional<int> decimal(std::string_view text) {
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    // from_chars takes a leading minus but no plus, and stops at the first non-digit.
-    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    // One optional sign, then digits only. from_chars takes a minus but no plus.
+    const bool plus = text.starts_with('+');
+    const std::string_view digits = text.substr(plus || text.starts_with('-') ? 1 : 0);
     if (digits.empty() ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
+    if (plus)
+        text.remove_prefix(1);
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size())
