@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace clarivo::CommandLine {
 
@@ -11,6 +12,56 @@ std::optional<PreviewRequest> previewRequest(const std::vector<std::string>& arg
     if (found == arguments.end() || found + 1 == arguments.end())
         return std::nullopt;
     return PreviewRequest{*(found + 1), found + 2 != arguments.end() ? *(found + 2) : "en"};
+}
+
+namespace {
+
+std::optional<int> decimal(std::string_view text) {
+    // One optional sign, then digits only. from_chars takes a minus but no plus.
+    const bool plus = text.starts_with('+');
+    const std::string_view digits = text.substr(plus || text.starts_with('-') ? 1 : 0);
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    if (plus)
+        text.remove_prefix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<int> probeSeconds(const std::vector<std::string>& arguments) {
+    if (arguments.empty())
+        return std::nullopt;
+    const auto found = std::find(arguments.begin() + 1, arguments.end(), "--ax-probe");
+    if (found == arguments.end())
+        return std::nullopt;
+    if (found + 1 == arguments.end())
+        return defaultProbeSeconds;
+    return decimal(*(found + 1)).value_or(defaultProbeSeconds);
+}
+
+bool has(const std::vector<std::string>& arguments, std::initializer_list<std::string_view> names) {
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        if (std::find(names.begin(), names.end(), arguments[i]) != names.end())
+            return true;
+    return false;
+}
+
+std::string usage() {
+    return "Usage: clarivo [OPTION]\n"
+           "A writing assistant: reads the text box you type in and suggests a corrected sentence.\n"
+           "Without an option it starts in the system tray.\n"
+           "\n"
+           "  --render-previews DIRECTORY [LANGUAGE]  render preview images (LANGUAGE en or vi)\n"
+           "  --ax-probe [SECONDS]                    print what the accessibility reader sees, once a\n"
+           "                                          second, for SECONDS (20 by default)\n"
+           "  --help                                  show this help and exit\n"
+           "  --version                               show the version and exit\n";
 }
 
 } // namespace clarivo::CommandLine

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the process arguments ask for before the application starts.
@@ -16,5 +18,18 @@ struct PreviewRequest {
 // "--render-previews DIR [LANG]" (LANG "en" when absent); nothing when the switch is missing or
 // is the last argument. `arguments` includes the program path at index 0.
 std::optional<PreviewRequest> previewRequest(const std::vector<std::string>& arguments);
+
+inline constexpr int defaultProbeSeconds = 20;
+
+// "--ax-probe [SECONDS]": the seconds when the next argument is a decimal integer (an optional
+// sign, then digits only, within int's range), otherwise `defaultProbeSeconds`; nothing when the
+// switch is missing. The value is not range-checked.
+std::optional<int> probeSeconds(const std::vector<std::string>& arguments);
+
+// Whether any argument after the program path is one of `names`.
+bool has(const std::vector<std::string>& arguments, std::initializer_list<std::string_view> names);
+
+// What "--help" prints.
+std::string usage();
 
 } // namespace clarivo::CommandLine

@@ -1,26 +1,95 @@
+#include "app/AccessibilitySettings.h"
+#include "app/AppController.h"
 #include "app/CommandLine.h"
 #include "app/Previews.h"
 #include "app/QSettingsStore.h"
+#include "app/QtClipboard.h"
+#include "app/QtMainLoop.h"
+#include "app/services/QtSpeech.h"
+#include "app/services/SystemShortcuts.h"
+#include "app/services/XDGLoginItem.h"
+#include "capture/AXProbe.h"
+#include "capture/atspi/AtspiAccessibility.h"
+#include "capture/atspi/LinuxWorkspace.h"
+#include "core/CurlTransport.h"
 #include "core/L10n.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QSystemTrayIcon>
 
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-int renderPreviews(int argc, char** argv, const clarivo::CommandLine::PreviewRequest& request) {
+using namespace clarivo;
+
+// Qt's notices have no place on a terminal that carries a tool's own lines.
+void silenceQt() {
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+}
+
+int renderPreviews(int argc, char** argv, const CommandLine::PreviewRequest& request) {
     // No display is needed: the platform is chosen before the application object exists.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Standard output carries the result lines; Qt's own notices have no place on the terminal.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    silenceQt();
     QApplication application(argc, argv);
-    clarivo::QSettingsStore store;
-    clarivo::Previews(store, clarivo::L10n::preferredLanguages(), std::cout)
-        .render(request.directory, request.language);
+    QSettingsStore store;
+    Previews(store, L10n::preferredLanguages(), std::cout).render(request.directory, request.language);
     return 0;
+}
+
+int probe(int argc, char** argv, int seconds) {
+    silenceQt();
+    // Qt's event dispatcher runs the GLib main context, which delivers the AT-SPI events.
+    QCoreApplication application(argc, argv);
+    QtMainLoop loop;
+    AtspiAccessibility accessibility;
+    LinuxWorkspace workspace(accessibility);
+    AXProbe axProbe(accessibility, workspace, loop);
+    axProbe.run(seconds, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    return 0;
+}
+
+int runApplication(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Clarivo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/clarivo-monitoring.svg")));
+    // Closing the welcome or settings window must not end a tray application.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtMainLoop loop;
+    QSettingsStore store;
+    AtspiAccessibility accessibility;
+    LinuxWorkspace workspace(accessibility);
+    QtClipboard clipboard;
+    std::unique_ptr<GlobalShortcutInterface> shortcuts = openSystemShortcuts();
+    QtSpeech speech;
+    XDGLoginItem loginItem = XDGLoginItem::forCurrentUser();
+
+    AppController controller(AppDependencies{
+        loop,
+        store,
+        L10n::preferredLanguages(),
+        accessibility,
+        workspace,
+        std::make_shared<CurlTransport>(loop),
+        clipboard,
+        *shortcuts,
+        speech,
+        loginItem,
+        [] { AccessibilitySettings::open(); },
+        [] { QCoreApplication::quit(); },
+    });
+    controller.launch();
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        std::cerr << "clarivo: no system tray is available; the panel and the check-now shortcut "
+                     "still work\n";
+    return QApplication::exec();
 }
 
 } // namespace
@@ -28,9 +97,17 @@ int renderPreviews(int argc, char** argv, const clarivo::CommandLine::PreviewReq
 int main(int argc, char** argv) {
     // Read before Qt strips its own options from the arguments.
     const std::vector<std::string> arguments(argv, argv + argc);
-    if (const auto request = clarivo::CommandLine::previewRequest(arguments))
+    if (const auto request = CommandLine::previewRequest(arguments))
         return renderPreviews(argc, argv, *request);
-    std::cerr << "clarivo: the desktop application is not built yet; "
-                 "only --render-previews DIRECTORY [LANGUAGE] works so far\n";
-    return 1;
+    if (const std::optional<int> seconds = CommandLine::probeSeconds(arguments))
+        return probe(argc, argv, *seconds);
+    if (CommandLine::has(arguments, {"--help", "-h"})) {
+        std::cout << CommandLine::usage();
+        return 0;
+    }
+    if (CommandLine::has(arguments, {"--version"})) {
+        std::cout << "clarivo " << AppController::version() << '\n';
+        return 0;
+    }
+    return runApplication(argc, argv);
 }

@@ -154,6 +154,11 @@ bool hasCase(std::u16string_view character, UProperty property, bool upper) {
     return keptByMappingChangedByOther(character, upper);
 }
 
+// The units of the code point starting at `at` (a lone surrogate counts as one).
+std::size_t codePointUnits(std::u16string_view text, std::size_t at) {
+    return isLeadSurrogate(text[at]) && at + 1 < text.size() && isTrailSurrogate(text[at + 1]) ? 2 : 1;
+}
+
 } // namespace
 
 std::u16string toUtf16(std::string_view utf8) {
@@ -267,6 +272,27 @@ std::string toNFC(std::string_view utf8) {
     std::string converted;
     normalized.toUTF8String(converted);
     return converted;
+}
+
+std::size_t utf16Offset(std::u16string_view text, std::size_t codePoints) {
+    std::size_t units = 0;
+    for (std::size_t counted = 0; counted < codePoints && units < text.size(); ++counted)
+        units += codePointUnits(text, units);
+    return units;
+}
+
+std::size_t codePointOffset(std::u16string_view text, std::size_t utf16Units) {
+    std::size_t units = 0;
+    std::size_t counted = 0;
+    while (units < utf16Units && units < text.size()) {
+        units += codePointUnits(text, units);
+        ++counted;
+    }
+    return counted;
+}
+
+std::size_t codePointCount(std::u16string_view text) {
+    return codePointOffset(text, text.size());
 }
 
 } // namespace clarivo::unicode

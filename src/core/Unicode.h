@@ -43,4 +43,10 @@ bool isLowercase(std::u16string_view character);
 // The text in Normalization Form C, so that composed and decomposed spellings compare equal.
 std::string toNFC(std::string_view utf8);
 
+// Offsets between code points and UTF-16 units, for interfaces that count code points. Both
+// clamp to the end of the text; an offset inside a surrogate pair counts the whole pair.
+std::size_t utf16Offset(std::u16string_view text, std::size_t codePoints);
+std::size_t codePointOffset(std::u16string_view text, std::size_t utf16Units);
+std::size_t codePointCount(std::u16string_view text);
+
 } // namespace clarivo::unicode

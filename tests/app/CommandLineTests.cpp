@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace clarivo {
 namespace {
 
@@ -23,6 +25,41 @@ TEST(CommandLineTest, PreviewSwitch) {
     };
     for (const Case& test : cases)
         EXPECT_EQ(CommandLine::previewRequest(test.arguments), test.expected) << test.arguments.size();
+}
+
+TEST(CommandLineTest, ProbeSwitch) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<int> expected;
+    } cases[] = {
+        {{"clarivo"}, std::nullopt},
+        {{"clarivo", "--ax-probe"}, 20},
+        {{"clarivo", "--ax-probe", "5"}, 5},
+        {{"clarivo", "--ax-probe", "+7"}, 7},
+        {{"clarivo", "--ax-probe", "-3"}, -3},
+        {{"clarivo", "--ax-probe", "0"}, 0},
+        {{"clarivo", "--ax-probe", "five"}, 20},
+        {{"clarivo", "--ax-probe", "5s"}, 20},
+        {{"clarivo", "--ax-probe", " 5"}, 20},
+        {{"clarivo", "--ax-probe", "+"}, 20},
+        {{"clarivo", "--ax-probe", "+-5"}, 20},
+        {{"clarivo", "--ax-probe", "2147483647"}, 2147483647},
+        {{"clarivo", "--ax-probe", "2147483648"}, 20},
+        {{"clarivo", "--ax-probe", "-2147483648"}, std::numeric_limits<int>::min()},
+        {{"clarivo", "--ax-probe", ""}, 20},
+        {{"clarivo", "--verbose", "--ax-probe", "9", "--ax-probe", "4"}, 9},
+        {{"--ax-probe", "5"}, std::nullopt},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(CommandLine::probeSeconds(test.arguments), test.expected)
+            << (test.arguments.size() > 2 ? test.arguments[2] : "");
+}
+
+TEST(CommandLineTest, HelpAndVersionAreFoundAfterTheProgramPath) {
+    EXPECT_TRUE(CommandLine::has({"clarivo", "--version"}, {"--version"}));
+    EXPECT_TRUE(CommandLine::has({"clarivo", "x", "-h"}, {"--help", "-h"}));
+    EXPECT_FALSE(CommandLine::has({"--help"}, {"--help"}));
+    EXPECT_FALSE(CommandLine::has({}, {"--help"}));
 }
 
 } // namespace

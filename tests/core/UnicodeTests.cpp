@@ -146,5 +146,21 @@ TEST(NormalizationTest, ComposesDecomposedTextAndKeepsComposedText) {
     EXPECT_EQ(unicode::toNFC(""), "");
 }
 
+TEST(UnicodeOffsetTest, ConvertsBetweenCodePointsAndUtf16Units) {
+    // "a👍🏽b": a, two astral code points (two units each), b.
+    std::u16string text = u"a\U0001F44D\U0001F3FDb";
+    EXPECT_EQ(unicode::codePointCount(text), 4u);
+    EXPECT_EQ(unicode::utf16Offset(text, 0), 0u);
+    EXPECT_EQ(unicode::utf16Offset(text, 2), 3u);
+    EXPECT_EQ(unicode::utf16Offset(text, 4), 6u);
+    EXPECT_EQ(unicode::utf16Offset(text, 99), 6u);
+    EXPECT_EQ(unicode::codePointOffset(text, 3), 2u);
+    // Inside a surrogate pair: the pair counts whole.
+    EXPECT_EQ(unicode::codePointOffset(text, 2), 2u);
+    EXPECT_EQ(unicode::codePointOffset(text, 99), 4u);
+    // A lone surrogate is one code point.
+    EXPECT_EQ(unicode::codePointCount(u"x\xD800y"), 3u);
+}
+
 } // namespace
 } // namespace clarivo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/Pasteboard.h"
+#include "app/ScreenLayout.h"
+#include "app/services/GlobalShortcutInterface.h"
+#include "app/services/LoginItemInterface.h"
+#include "app/services/SpeechInterface.h"
+#include "capture/AccessibilityInterface.h"
+#include "capture/Workspace.h"
+#include "core/HTTPTransport.h"
+#include "core/KeyValueStore.h"
+#include "core/MainLoop.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace clarivo {
+
+// What the application controller reaches the desktop through: real services in the program,
+// simulators in tests. Everything referenced must outlive the controller.
+struct AppDependencies {
+    MainLoop& loop;
+    KeyValueStore& store;
+    // The system's preferred languages, most preferred first.
+    std::vector<std::string> preferredLanguages;
+    AccessibilityInterface& accessibility;
+    Workspace& workspace;
+    std::shared_ptr<HTTPTransport> transport;
+    Pasteboard& pasteboard;
+    GlobalShortcutInterface& shortcuts;
+    SpeechInterface& speech;
+    LoginItemInterface& loginItem;
+    // Opens the desktop's accessibility settings.
+    std::function<void()> openAccessibilitySettings;
+    // Ends the application's event loop.
+    std::function<void()> quit;
+    std::function<ScreenLayout()> screens = &ScreenLayout::current;
+};
+
+} // namespace clarivo

@@ -1,0 +1,175 @@
+#include "capture/atspi/DesktopEntries.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <system_error>
+
+namespace clarivo::atspi {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Applications installed while the program runs are found after at most this long.
+constexpr auto rescanInterval = std::chrono::seconds(10);
+constexpr std::string_view suffix = ".desktop";
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return g_ascii_tolower(x) == g_ascii_tolower(y);
+           });
+}
+
+std::string takeString(gchar* text) {
+    if (!text)
+        return {};
+    std::string copy(text);
+    g_free(text);
+    return copy;
+}
+
+fs::path canonical(const fs::path& path) {
+    std::error_code error;
+    fs::path resolved = fs::canonical(path, error);
+    return error ? fs::path() : resolved;
+}
+
+// The program an Exec line starts, found as the desktop would find it.
+fs::path programOf(const std::string& exec) {
+    gint argc = 0;
+    gchar** argv = nullptr;
+    if (exec.empty() || !g_shell_parse_argv(exec.c_str(), &argc, &argv, nullptr))
+        return {};
+    std::string program;
+    for (gint i = 0; i < argc; ++i) {
+        std::string_view word = argv[i];
+        // "env NAME=value program ..." starts the program after the assignments.
+        if ((i == 0 && word == "env") ||
+            (word.find('=') != std::string_view::npos && program.empty() && i > 0))
+            continue;
+        program = argv[i];
+        break;
+    }
+    g_strfreev(argv);
+    if (program.empty())
+        return {};
+    std::string found = takeString(g_find_program_in_path(program.c_str()));
+    return found.empty() ? fs::path() : canonical(found);
+}
+
+std::string desktopID(const fs::path& applications, const fs::path& file) {
+    std::string relative = file.lexically_relative(applications).generic_string();
+    std::replace(relative.begin(), relative.end(), '/', '-');
+    return relative.substr(0, relative.size() - suffix.size());
+}
+
+} // namespace
+
+std::vector<fs::path> DesktopEntries::standardDirectories() {
+    std::vector<fs::path> directories{fs::path(g_get_user_data_dir())};
+    for (const gchar* const* dir = g_get_system_data_dirs(); dir && *dir; ++dir)
+        directories.emplace_back(*dir);
+    return directories;
+}
+
+DesktopEntries::DesktopEntries(std::vector<fs::path> dataDirectories)
+    : directories_(std::move(dataDirectories)) {}
+
+std::optional<DesktopEntry> DesktopEntries::load(const fs::path& file, std::string id) {
+    GKeyFile* keys = g_key_file_new();
+    std::optional<DesktopEntry> entry;
+    if (g_key_file_load_from_file(keys, file.c_str(), G_KEY_FILE_NONE, nullptr) &&
+        takeString(g_key_file_get_string(keys, "Desktop Entry", "Type", nullptr)) == "Application") {
+        entry = DesktopEntry{};
+        entry->id = std::move(id);
+        entry->name =
+            takeString(g_key_file_get_locale_string(keys, "Desktop Entry", "Name", nullptr, nullptr));
+        entry->hidden = g_key_file_get_boolean(keys, "Desktop Entry", "Hidden", nullptr) ||
+                        g_key_file_get_boolean(keys, "Desktop Entry", "NoDisplay", nullptr);
+        entry->startupWMClass =
+            takeString(g_key_file_get_string(keys, "Desktop Entry", "StartupWMClass", nullptr));
+        entry->executable =
+            programOf(takeString(g_key_file_get_string(keys, "Desktop Entry", "TryExec", nullptr)));
+        if (entry->executable.empty())
+            entry->executable =
+                programOf(takeString(g_key_file_get_string(keys, "Desktop Entry", "Exec", nullptr)));
+    }
+    g_key_file_free(keys);
+    return entry;
+}
+
+const std::vector<DesktopEntry>& DesktopEntries::entries() {
+    auto now = std::chrono::steady_clock::now();
+    if (scannedAt_ && now - *scannedAt_ < rescanInterval)
+        return entries_;
+    scannedAt_ = now;
+    entries_.clear();
+    std::set<std::string> seen;
+    for (const fs::path& data : directories_) {
+        fs::path applications = data / "applications";
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(applications, error), end; !error && it != end;
+             it.increment(error)) {
+            if (!it->is_regular_file(error) || it->path().extension() != suffix)
+                continue;
+            std::string id = desktopID(applications, it->path());
+            if (!seen.insert(id).second)
+                continue;
+            if (std::optional<DesktopEntry> entry = load(it->path(), id))
+                entries_.push_back(std::move(*entry));
+        }
+    }
+    return entries_;
+}
+
+std::optional<DesktopEntry> DesktopEntries::byID(std::string_view id) {
+    if (id.empty())
+        return std::nullopt;
+    for (const DesktopEntry& entry : entries()) {
+        if (entry.id == id)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+std::optional<DesktopEntry> DesktopEntries::byFileOrID(std::string_view fileOrID) {
+    std::string_view id = fileOrID;
+    if (std::size_t slash = id.rfind('/'); slash != std::string_view::npos) {
+        // A path: its id when it lies below a known applications directory, else its file name.
+        fs::path file(fileOrID);
+        for (const fs::path& data : directories_) {
+            fs::path applications = data / "applications";
+            std::string relative = file.lexically_relative(applications).generic_string();
+            if (!relative.empty() && relative.rfind("..", 0) != 0 && file.extension() == suffix)
+                return byID(desktopID(applications, file));
+        }
+        id = id.substr(slash + 1);
+    }
+    if (id.size() > suffix.size() && id.substr(id.size() - suffix.size()) == suffix)
+        id = id.substr(0, id.size() - suffix.size());
+    return byID(id);
+}
+
+std::optional<DesktopEntry> DesktopEntries::byWMClass(std::string_view wmClass) {
+    if (wmClass.empty())
+        return std::nullopt;
+    for (const DesktopEntry& entry : entries()) {
+        if (equalsIgnoringCase(entry.startupWMClass, wmClass))
+            return entry;
+    }
+    return std::nullopt;
+}
+
+std::optional<DesktopEntry> DesktopEntries::byExecutable(const fs::path& executable) {
+    if (executable.empty())
+        return std::nullopt;
+    for (const DesktopEntry& entry : entries()) {
+        if (!entry.executable.empty() && entry.executable == executable)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+} // namespace clarivo::atspi

@@ -1,0 +1,164 @@
+#include "e2e/support/Desktop.h"
+
+#include "e2e/support/TargetProcess.h"
+
+#include <atspi/atspi.h>
+
+#include <cstdlib>
+#include <deque>
+#include <thread>
+
+namespace clarivo::e2e {
+namespace {
+
+AtspiAccessible* nativeOf(const AXElement& element) {
+    return static_cast<AtspiAccessible*>(const_cast<void*>(element.native()));
+}
+
+std::string idAttribute(AtspiAccessible* accessible) {
+    GHashTable* attributes = atspi_accessible_get_attributes(accessible, nullptr);
+    if (!attributes)
+        return {};
+    const char* value = static_cast<const char*>(g_hash_table_lookup(attributes, "id"));
+    std::string id = value ? value : "";
+    g_hash_table_unref(attributes);
+    return id;
+}
+
+} // namespace
+
+std::string Desktop::problem() {
+    for (const char* variable : {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value)
+            return std::string(variable) +
+                   " is not set: run the end-to-end tests inside scripts/desktop-session (scripts/test does)";
+    }
+    return {};
+}
+
+Desktop::Desktop() {
+    monitor = std::make_shared<AXMonitor>(ax, workspace, loop);
+    monitor->isEnabled = [] { return true; };
+    monitor->allowlist = [this] { return allowlist; };
+    ax.setMessagingTimeout(ax.systemWide(), AXMonitor::messagingTimeout);
+}
+
+bool Desktop::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        GLibLoop::dispatchPending();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        GLibLoop::runFor(20ms);
+    }
+}
+
+Observation Desktop::waitForObservation(const Observation& expected, std::chrono::milliseconds timeout) {
+    Observation seen = Observation::paused();
+    waitUntil(
+        [&] {
+            seen = monitor->observe();
+            return seen == expected;
+        },
+        timeout);
+    return seen;
+}
+
+bool Desktop::waitForFrontmost(ProcessID processID, std::chrono::milliseconds timeout) {
+    return waitUntil(
+        [&] {
+            std::optional<RunningApplication> front = workspace.frontmostApplication();
+            return front && front->processID == processID;
+        },
+        timeout);
+}
+
+bool Desktop::type(const std::string& text) {
+    return runToEnd({"xdotool", "type", "--delay", "25", "--", text});
+}
+
+std::optional<AXElement> Desktop::focusedElement(ProcessID processID) {
+    AXReply reply = ax.copyAttributeValue(ax.application(processID), "AXFocusedUIElement");
+    if (reply.error != AXError::success || !reply.value)
+        return std::nullopt;
+    if (const AXElement* element = std::get_if<AXElement>(&*reply.value))
+        return *element;
+    return std::nullopt;
+}
+
+bool Desktop::setFocusedText(ProcessID processID, const std::string& text, std::optional<int> caret) {
+    std::optional<AXElement> focused;
+    if (!waitUntil([&] { return (focused = focusedElement(processID)).has_value(); }))
+        return false;
+    AtspiAccessible* accessible = nativeOf(*focused);
+    AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(accessible);
+    if (!editable)
+        return false;
+    bool set = atspi_editable_text_set_text_contents(editable, text.c_str(), nullptr);
+    g_object_unref(editable);
+    if (set && caret) {
+        if (AtspiText* content = atspi_accessible_get_text_iface(accessible)) {
+            set = atspi_text_set_caret_offset(content, *caret, nullptr);
+            g_object_unref(content);
+        }
+    }
+    return set;
+}
+
+bool Desktop::focusByID(ProcessID processID, const std::string& id) {
+    AXReply window = ax.copyAttributeValue(ax.application(processID), "AXFocusedWindow");
+    if (!window.value)
+        return false;
+    // Breadth-first over the window, bounded: test pages are small.
+    std::deque<AtspiAccessible*> queue{nativeOf(std::get<AXElement>(*window.value))};
+    g_object_ref(queue.front());
+    bool focused = false;
+    for (int visited = 0; !queue.empty(); ++visited) {
+        AtspiAccessible* current = queue.front();
+        queue.pop_front();
+        if (!focused && visited < 5000) {
+            if (idAttribute(current) == id) {
+                if (AtspiComponent* component = atspi_accessible_get_component_iface(current)) {
+                    focused = atspi_component_grab_focus(component, nullptr);
+                    g_object_unref(component);
+                }
+            } else {
+                int count = atspi_accessible_get_child_count(current, nullptr);
+                for (int i = 0; i < count; ++i) {
+                    if (AtspiAccessible* child = atspi_accessible_get_child_at_index(current, i, nullptr))
+                        queue.push_back(child);
+                }
+            }
+        }
+        g_object_unref(current);
+    }
+    return focused;
+}
+
+std::string describe(const Observation& observation) {
+    if (observation.as<Observation::Paused>())
+        return "paused";
+    if (observation.as<Observation::NoPermission>())
+        return "noPermission";
+    if (observation.as<Observation::OwnApp>())
+        return "ownApp";
+    if (const auto* refused = observation.as<Observation::AppNotAllowed>())
+        return "appNotAllowed(" + refused->name + ", " + refused->bundleID + ")";
+    if (const auto* field = observation.as<Observation::Field>())
+        return "field(" + std::to_string(static_cast<int>(field->decision)) + ")";
+    const auto* text = observation.as<Observation::Text>();
+    switch (text->outcome.kind()) {
+    case Outcome::Kind::send:
+        return "text(send(\"" + text->outcome.text() + "\"))";
+    case Outcome::Kind::empty:
+        return "text(empty)";
+    case Outcome::Kind::tooLong:
+        return "text(tooLong)";
+    }
+    return "?";
+}
+
+} // namespace clarivo::e2e

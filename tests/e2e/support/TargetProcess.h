@@ -1,0 +1,48 @@
+#pragma once
+
+#include "capture/AXElement.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace clarivo::e2e {
+
+// A program the tests read, started with pipes on its standard input and output, and always
+// ended by its process id.
+class TargetProcess {
+public:
+    // Empty `error` on success. Standard error goes to `errorLog` when given (else inherited).
+    static std::unique_ptr<TargetProcess> start(const std::vector<std::string>& argv, std::string& error,
+                                                const std::string& errorLog = {});
+    ~TargetProcess();
+    TargetProcess(const TargetProcess&) = delete;
+    TargetProcess& operator=(const TargetProcess&) = delete;
+
+    ProcessID processID() const { return processID_; }
+    bool send(std::string_view line);
+    // The next line of output, waiting at most `timeout`.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout);
+    void stop();
+    void resume();
+    // SIGKILL to the target and every process it started, then reaps the target.
+    void kill();
+
+private:
+    TargetProcess(ProcessID processID, int input, int output)
+        : processID_(processID), input_(input), output_(output) {}
+
+    ProcessID processID_;
+    int input_;
+    int output_;
+    std::string buffered_;
+    bool reaped_ = false;
+};
+
+// Runs a helper program (xdotool, say) to its end without a shell; true when it exits with 0.
+bool runToEnd(const std::vector<std::string>& argv);
+
+} // namespace clarivo::e2e
