@@ -2,6 +2,7 @@
 
 #include "app/ContentWindow.h"
 #include "app/FloatingPanel.h"
+#include "app/ServiceURL.h"
 #include "app/SettingsView.h"
 #include "app/StatusMenu.h"
 #include "app/WelcomeView.h"
@@ -16,6 +17,7 @@
 #include <QSystemTrayIcon>
 #include <QVariant>
 
+#include <iostream>
 #include <utility>
 
 #ifndef CLARIVO_VERSION
@@ -51,6 +53,7 @@ template <class Action> auto AppController::weakly(Action action) const {
 AppController::AppController(AppDependencies dependencies)
     : dependencies_(std::move(dependencies)), self_(std::make_shared<AppController*>(this)),
       settings_(dependencies_.store, dependencies_.preferredLanguages), store_(RemoteConfig::fallback()),
+      serviceURL_(ServiceURL::stored(dependencies_.store, std::cerr)),
       monitor_(std::make_shared<AXMonitor>(dependencies_.accessibility, dependencies_.workspace,
                                            dependencies_.loop)),
       panel_(dependencies_.store, dependencies_.loop, dependencies_.pasteboard, dependencies_.screens),
@@ -63,8 +66,9 @@ AppController::~AppController() {
 
 APIClient& AppController::client() {
     if (!client_)
-        client_.emplace(dependencies_.loop, std::string(APIClient::defaultBaseURL), std::string(version()),
-                        InstallID::get(settings_.store()), dependencies_.transport, timeoutSeconds);
+        client_.emplace(dependencies_.loop, serviceURL_.value_or(std::string(APIClient::defaultBaseURL)),
+                        std::string(version()), InstallID::get(settings_.store()), dependencies_.transport,
+                        timeoutSeconds);
     return *client_;
 }
 
@@ -102,7 +106,7 @@ void AppController::launch() {
                                        weakly([](AppController& self) { self.checkNow(); }));
     registerShortcut();
     observeSettings();
-    defer([](AppController& self) { self.loadConfig(); });
+    defer([](AppController& self) { self.startService(); });
 
     if (settings_.consented.get()) {
         if (settings_.panelVisible.get())
@@ -200,6 +204,17 @@ void AppController::recheck() {
     monitor_->last.reset();
     if (currentText_)
         engine().submit(request(*currentText_));
+}
+
+void AppController::startService() {
+    if (serviceURL_ || !dependencies_.serviceProcess) {
+        loadConfig();
+        return;
+    }
+    bundled_ = std::make_unique<BundledService>(dependencies_.loop, *dependencies_.serviceProcess,
+                                                dependencies_.serviceProbe,
+                                                BundledService::Options{dependencies_.serviceProgram, {}});
+    bundled_->ensureRunning(weakly([](AppController& self) { self.loadConfig(); }));
 }
 
 void AppController::loadConfig() {

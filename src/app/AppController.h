@@ -2,6 +2,7 @@
 
 #include "app/AppDependencies.h"
 #include "app/AppSettings.h"
+#include "app/BundledService.h"
 #include "app/ConfigStore.h"
 #include "app/Observable.h"
 #include "app/PanelController.h"
@@ -65,6 +66,9 @@ public:
     void quit();
     // Asks the service for its language configuration once; failures keep the built-in one.
     void loadConfig();
+    // Loads the configuration once a service answers: the one the settings name, else the bundled
+    // one, which is started first when nothing answers at the default address.
+    void startService();
 
     void handle(const Observation& observation);
     void render(const EngineState& state);
@@ -133,6 +137,10 @@ private:
 
     AppSettings settings_;
     ConfigStore store_;
+    // The stored service address that passed the check; none for the bundled service.
+    std::optional<std::string> serviceURL_;
+    // Stops the bundled service it started when the controller goes.
+    std::unique_ptr<BundledService> bundled_;
     std::optional<APIClient> client_;
     std::unique_ptr<SuggestionEngine> engine_;
     std::shared_ptr<AXMonitor> monitor_;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/BundledService.h"
 #include "app/Pasteboard.h"
 #include "app/ScreenLayout.h"
+#include "app/ServiceProcess.h"
 #include "app/services/GlobalShortcutInterface.h"
 #include "app/services/LoginItemInterface.h"
 #include "app/services/SpeechInterface.h"
@@ -37,6 +39,12 @@ struct AppDependencies {
     // Ends the application's event loop.
     std::function<void()> quit;
     std::function<ScreenLayout()> screens = &ScreenLayout::current;
+    // The bundled local service, used when no other service address is stored: the process that
+    // runs it, whether something answers at the default address, and its program (empty when it
+    // was not found). Without a process nothing is started.
+    ServiceProcess* serviceProcess = nullptr;
+    BundledService::Probe serviceProbe = {};
+    std::string serviceProgram = {};
 };
 
 } // namespace clarivo

@@ -12,6 +12,9 @@ bool isExecutable(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// Long enough for a loaded loopback service, short enough not to hold up the start.
+constexpr double probeTimeoutSeconds = 1;
+
 void say(const std::string& message) {
     std::fprintf(stderr, "clarivo: %s\n", message.c_str());
 }
@@ -25,6 +28,18 @@ BundledService::~BundledService() {
     self_.reset();
     if (started_)
         process_.stop();
+}
+
+BundledService::Probe BundledService::answersAt(std::shared_ptr<HTTPTransport> transport, std::string url) {
+    return [transport = std::move(transport), url = std::move(url)](std::function<void(bool)> done) {
+        HTTPRequest request;
+        request.url = url;
+        request.timeout = probeTimeoutSeconds;
+        transport->send(std::move(request), CancellationToken(),
+                        [done = std::move(done)](TransportResult result) {
+                            done(std::holds_alternative<HTTPResponse>(result));
+                        });
+    };
 }
 
 std::optional<std::string> BundledService::locate(const std::string& name, const std::string& ownDirectory,

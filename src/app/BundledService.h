@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ServiceProcess.h"
+#include "core/HTTPTransport.h"
 #include "core/MainLoop.h"
 
 #include <chrono>
@@ -38,6 +39,10 @@ public:
 
     bool started() const { return started_; }
     int restarts() const { return restarts_; }
+
+    // A probe that asks `url` over `transport`: any HTTP answer, whatever its status, means that a
+    // service listens there.
+    static Probe answersAt(std::shared_ptr<HTTPTransport> transport, std::string url);
 
     // The program beside `ownDirectory`, else the first on `searchPath` (a colon-separated list).
     static std::optional<std::string> locate(const std::string& name, const std::string& ownDirectory,

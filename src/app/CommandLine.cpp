@@ -4,17 +4,13 @@
 #include <charconv>
 
 namespace clarivo::CommandLine {
-
-std::optional<PreviewRequest> previewRequest(const std::vector<std::string>& arguments) {
-    if (arguments.empty())
-        return std::nullopt;
-    const auto found = std::find(arguments.begin() + 1, arguments.end(), "--render-previews");
-    if (found == arguments.end() || found + 1 == arguments.end())
-        return std::nullopt;
-    return PreviewRequest{*(found + 1), found + 2 != arguments.end() ? *(found + 2) : "en"};
-}
-
 namespace {
+
+// Where `name` stands after the program path; the end when it does not.
+std::vector<std::string>::const_iterator findSwitch(const std::vector<std::string>& arguments,
+                                                    std::string_view name) {
+    return arguments.empty() ? arguments.end() : std::find(arguments.begin() + 1, arguments.end(), name);
+}
 
 std::optional<int> decimal(std::string_view text) {
     // One optional sign, then digits only. from_chars takes a minus but no plus.
@@ -34,15 +30,27 @@ std::optional<int> decimal(std::string_view text) {
 
 } // namespace
 
-std::optional<int> probeSeconds(const std::vector<std::string>& arguments) {
-    if (arguments.empty())
+std::optional<PreviewRequest> previewRequest(const std::vector<std::string>& arguments) {
+    const auto found = findSwitch(arguments, "--render-previews");
+    if (found == arguments.end() || found + 1 == arguments.end())
         return std::nullopt;
-    const auto found = std::find(arguments.begin() + 1, arguments.end(), "--ax-probe");
+    return PreviewRequest{*(found + 1), found + 2 != arguments.end() ? *(found + 2) : "en"};
+}
+
+std::optional<int> probeSeconds(const std::vector<std::string>& arguments) {
+    const auto found = findSwitch(arguments, "--ax-probe");
     if (found == arguments.end())
         return std::nullopt;
     if (found + 1 == arguments.end())
         return defaultProbeSeconds;
     return decimal(*(found + 1)).value_or(defaultProbeSeconds);
+}
+
+std::optional<std::string> serviceURL(const std::vector<std::string>& arguments) {
+    const auto found = findSwitch(arguments, "--set-service-url");
+    if (found == arguments.end() || found + 1 == arguments.end())
+        return std::nullopt;
+    return *(found + 1);
 }
 
 bool has(const std::vector<std::string>& arguments, std::initializer_list<std::string_view> names) {
@@ -60,6 +68,9 @@ std::string usage() {
            "  --render-previews DIRECTORY [LANGUAGE]  render preview images (LANGUAGE en or vi)\n"
            "  --ax-probe [SECONDS]                    print what the accessibility reader sees, once a\n"
            "                                          second, for SECONDS (20 by default)\n"
+           "  --set-service-url URL                   use the correction service at URL (https, or http\n"
+           "                                          to this computer only) and exit; an empty URL\n"
+           "                                          goes back to the bundled local service\n"
            "  --help                                  show this help and exit\n"
            "  --version                               show the version and exit\n";
 }

@@ -26,6 +26,10 @@ inline constexpr int defaultProbeSeconds = 20;
 // switch is missing. The value is not range-checked.
 std::optional<int> probeSeconds(const std::vector<std::string>& arguments);
 
+// "--set-service-url URL": the URL, empty to remove the stored one; nothing when the switch is
+// missing or is the last argument.
+std::optional<std::string> serviceURL(const std::vector<std::string>& arguments);
+
 // Whether any argument after the program path is one of `names`.
 bool has(const std::vector<std::string>& arguments, std::initializer_list<std::string_view> names);
 

@@ -17,8 +17,10 @@ QByteArray bytesOf(std::string_view text) {
 
 } // namespace
 
+// On Linux the native format is the INI syntax in a ".conf" file; the INI format would name the
+// file ".ini".
 QSettingsStore::QSettingsStore()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organisation,
+    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation,
                                             application)) {}
 
 QSettingsStore::QSettingsStore(const QString& filePath)

@@ -1,5 +1,8 @@
 #include "app/QtServiceProcess.h"
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace clarivo {
 namespace {
 
@@ -16,6 +19,8 @@ bool QtServiceProcess::start(const std::string& program, const std::vector<std::
     stop();
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Should the application end without stopping it (a crash, SIGKILL), the service ends too.
+    process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     QStringList list;
     for (const std::string& argument : arguments)
         list << QString::fromStdString(argument);

@@ -1,10 +1,14 @@
 #include "app/AccessibilitySettings.h"
 #include "app/AppController.h"
+#include "app/BundledService.h"
 #include "app/CommandLine.h"
 #include "app/Previews.h"
 #include "app/QSettingsStore.h"
 #include "app/QtClipboard.h"
 #include "app/QtMainLoop.h"
+#include "app/QtServiceProcess.h"
+#include "app/QuitSignals.h"
+#include "app/ServiceURL.h"
 #include "app/services/QtSpeech.h"
 #include "app/services/SystemShortcuts.h"
 #include "app/services/XDGLoginItem.h"
@@ -18,6 +22,7 @@
 #include <QIcon>
 #include <QSystemTrayIcon>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -55,6 +60,17 @@ int probe(int argc, char** argv, int seconds) {
     return 0;
 }
 
+int setServiceURL(int argc, char** argv, const std::string& url) {
+    QCoreApplication application(argc, argv);
+    QSettingsStore store;
+    return ServiceURL::set(store, url, std::cout, std::cerr);
+}
+
+std::string searchPath() {
+    const char* path = std::getenv("PATH");
+    return path ? path : "";
+}
+
 int runApplication(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Clarivo"));
@@ -70,21 +86,34 @@ int runApplication(int argc, char** argv) {
     std::unique_ptr<GlobalShortcutInterface> shortcuts = openSystemShortcuts();
     QtSpeech speech;
     XDGLoginItem loginItem = XDGLoginItem::forCurrentUser();
+    auto transport = std::make_shared<CurlTransport>(loop);
+    // Declared before the controller, which stops it on the way out.
+    QtServiceProcess serviceProcess;
 
-    AppController controller(AppDependencies{
+    AppDependencies dependencies{
         loop,
         store,
         L10n::preferredLanguages(),
         accessibility,
         workspace,
-        std::make_shared<CurlTransport>(loop),
+        transport,
         clipboard,
         *shortcuts,
         speech,
         loginItem,
         [] { AccessibilitySettings::open(); },
         [] { QCoreApplication::quit(); },
-    });
+    };
+    dependencies.serviceProcess = &serviceProcess;
+    dependencies.serviceProbe =
+        BundledService::answersAt(transport, std::string(APIClient::defaultBaseURL) + "config");
+    dependencies.serviceProgram =
+        BundledService::locate("clarivo-serve", QCoreApplication::applicationDirPath().toStdString(),
+                               searchPath())
+            .value_or("");
+    AppController controller(std::move(dependencies));
+    if (!quitOnTerminationSignals())
+        std::cerr << "clarivo: could not route termination signals; a bundled service may outlive clarivo\n";
     controller.launch();
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         std::cerr << "clarivo: no system tray is available; the panel and the check-now shortcut "
@@ -101,6 +130,14 @@ int main(int argc, char** argv) {
         return renderPreviews(argc, argv, *request);
     if (const std::optional<int> seconds = CommandLine::probeSeconds(arguments))
         return probe(argc, argv, *seconds);
+    if (CommandLine::has(arguments, {"--set-service-url"})) {
+        const std::optional<std::string> url = CommandLine::serviceURL(arguments);
+        if (!url) {
+            std::cerr << "clarivo: --set-service-url needs a URL (\"\" goes back to the bundled service)\n";
+            return 2;
+        }
+        return setServiceURL(argc, argv, *url);
+    }
     if (CommandLine::has(arguments, {"--help", "-h"})) {
         std::cout << CommandLine::usage();
         return 0;

@@ -5,6 +5,7 @@
 #include "support/FakeGlobalShortcuts.h"
 #include "support/FakeLoginItem.h"
 #include "support/FakePasteboard.h"
+#include "support/FakeServiceProcess.h"
 #include "support/FakeSpeech.h"
 #include "support/FakeWorkspace.h"
 #include "support/InMemoryStore.h"
@@ -41,23 +42,38 @@ protected:
         store.setBool("panelVisible", panelVisible);
     }
 
+    // The bundled service is used when the test asks for it; it answers after `answersAfter` probes.
+    void useBundledService(int answersAfterProbes) {
+        bundled = true;
+        answersAfter = answersAfterProbes;
+    }
+
     AppController& make() {
-        controller = std::make_unique<AppController>(
-            AppDependencies{loop,
-                            store,
-                            {"en"},
-                            ax,
-                            workspace,
-                            transport,
-                            pasteboard,
-                            shortcuts,
-                            speech,
-                            loginItem,
-                            [this] { ++openedSettings; },
-                            [this] { ++quits; },
-                            [] {
-                                return ScreenLayout{900, {QRect(0, 25, 1440, 875)}, QRect(0, 25, 1440, 875)};
-                            }});
+        AppDependencies dependencies{
+            loop,
+            store,
+            {"en"},
+            ax,
+            workspace,
+            transport,
+            pasteboard,
+            shortcuts,
+            speech,
+            loginItem,
+            [this] { ++openedSettings; },
+            [this] { ++quits; },
+            [] {
+                return ScreenLayout{900, {QRect(0, 25, 1440, 875)}, QRect(0, 25, 1440, 875)};
+            }};
+        if (bundled) {
+            dependencies.serviceProcess = &process;
+            dependencies.serviceProbe = [this](std::function<void(bool)> done) {
+                ++probes;
+                loop.post([this, done] { done(probes > answersAfter); });
+            };
+            dependencies.serviceProgram = "/opt/clarivo/clarivo-serve";
+        }
+        controller = std::make_unique<AppController>(std::move(dependencies));
         return *controller;
     }
 
@@ -107,6 +123,10 @@ protected:
     FakeGlobalShortcuts shortcuts;
     FakeSpeech speech;
     FakeLoginItem loginItem;
+    FakeServiceProcess process;
+    bool bundled = false;
+    int answersAfter = 0;
+    int probes = 0;
     int openedSettings = 0;
     int quits = 0;
     AXElement field{""};

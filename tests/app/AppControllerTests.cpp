@@ -429,6 +429,52 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"Offline", TransportError{TransportError::Kind::noConnection, "refused"}, false}),
     testing_support::CaseName());
 
+TEST_F(AppControllerTest, WhenNothingAnswersTheBundledServiceIsStartedAndTheConfigurationWaitsForIt) {
+    useBundledService(2);
+    make().launch();
+    loop.runDue();
+    EXPECT_EQ(process.starts, std::vector<std::string>{"/opt/clarivo/clarivo-serve"});
+    EXPECT_TRUE(transport->requests().empty()) << "no configuration request before the service answers";
+    loop.advance(std::chrono::milliseconds(200));
+    ASSERT_EQ(transport->requests().size(), 1u);
+    EXPECT_EQ(transport->requests()[0].url, std::string(APIClient::defaultBaseURL) + "config");
+    controller.reset();
+    EXPECT_EQ(process.stops, 1) << "what the application started stops when it quits";
+}
+
+TEST_F(AppControllerTest, AServiceAlreadyAnsweringAtTheDefaultAddressIsLeftAlone) {
+    useBundledService(0);
+    launch();
+    EXPECT_TRUE(process.starts.empty());
+    EXPECT_EQ(controller->client().baseURL(), APIClient::defaultBaseURL);
+    controller.reset();
+    EXPECT_EQ(process.stops, 0);
+}
+
+TEST_F(AppControllerTest, AStoredServiceURLIsTheClientsBaseAndNothingIsProbedOrStarted) {
+    store.setString("serviceURL", "https://example.com/api/v1/");
+    useBundledService(1000);
+    launch();
+    EXPECT_EQ(probes, 0);
+    EXPECT_TRUE(process.starts.empty());
+    EXPECT_EQ(transport->requests()[0].url, "https://example.com/api/v1/config");
+}
+
+TEST_F(AppControllerTest, ARefusedStoredServiceURLIsReportedAndTheBundledServiceUsed) {
+    store.setString("serviceURL", "http://example.com/v1/");
+    useBundledService(0);
+    ::testing::internal::CaptureStderr();
+    make();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("ignoring the stored service URL \"http://example.com/v1/\""), std::string::npos)
+        << errors;
+    controller->launch();
+    loop.runDue();
+    EXPECT_EQ(probes, 1);
+    EXPECT_EQ(controller->client().baseURL(), APIClient::defaultBaseURL);
+    EXPECT_EQ(transport->requests().at(0).url, std::string(APIClient::defaultBaseURL) + "config");
+}
+
 TEST_F(AppControllerTest, TheAboutBoxNamesTheVersionTaglineAndAddress) {
     launch();
     controller->showAbout();

@@ -1,6 +1,8 @@
 #include "app/BundledService.h"
 #include "app/QtServiceProcess.h"
+#include "support/FakeServiceProcess.h"
 #include "support/ManualLoop.h"
+#include "support/ScriptedTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,36 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::ManualLoop;
-
-class FakeProcess final : public ServiceProcess {
-public:
-    bool start(const std::string& program, const std::vector<std::string>& arguments,
-               std::function<void()> exited) override {
-        starts.push_back(program);
-        lastArguments = arguments;
-        exitedCallback = std::move(exited);
-        running = startSucceeds;
-        return startSucceeds;
-    }
-    void stop() override {
-        ++stops;
-        running = false;
-    }
-    bool isRunning() const override { return running; }
-
-    // The process ends by itself.
-    void die() {
-        running = false;
-        exitedCallback();
-    }
-
-    std::vector<std::string> starts;
-    std::vector<std::string> lastArguments;
-    std::function<void()> exitedCallback;
-    bool startSucceeds = true;
-    bool running = false;
-    int stops = 0;
-};
+using FakeProcess = testing_support::FakeServiceProcess;
 
 // The service answers once `answersAfter` probes have been made.
 class BundledServiceTest : public testing::Test {
@@ -135,6 +108,23 @@ TEST_F(BundledServiceTest, CallbacksAfterDestructionDoNothing) {
     service.reset();
     loop.advance(20s);
     EXPECT_EQ(ready, 0);
+}
+
+TEST(BundledServiceProbeTest, AnyHTTPAnswerMeansAServiceListens) {
+    ManualLoop loop;
+    auto transport = std::make_shared<testing_support::ScriptedTransport>(loop);
+    BundledService::Probe probe = BundledService::answersAt(transport, "http://127.0.0.1:8427/v1/config");
+    std::vector<bool> answers;
+    for (TransportResult result : {TransportResult(HTTPResponse{404, ""}),
+                                   TransportResult(TransportError{TransportError::Kind::noConnection, ""}),
+                                   TransportResult(APIError::badResponse())}) {
+        probe([&answers](bool answered) { answers.push_back(answered); });
+        ASSERT_TRUE(transport->completeNext(std::move(result)));
+        loop.runDue();
+    }
+    EXPECT_EQ(answers, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(transport->requests().front().url, "http://127.0.0.1:8427/v1/config");
+    EXPECT_LE(transport->requests().front().timeout, 2) << "a probe must not hold up the start";
 }
 
 TEST(BundledServiceLocateTest, PrefersTheProgramBesideTheApplicationThenAbsolutePathEntries) {

@@ -55,6 +55,21 @@ TEST(CommandLineTest, ProbeSwitch) {
             << (test.arguments.size() > 2 ? test.arguments[2] : "");
 }
 
+TEST(CommandLineTest, ServiceURLSwitch) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {{"clarivo"}, std::nullopt},
+        {{"clarivo", "--set-service-url", "https://example.com/v1/"}, "https://example.com/v1/"},
+        {{"clarivo", "--set-service-url", ""}, ""},
+        {{"clarivo", "--set-service-url"}, std::nullopt},
+        {{"--set-service-url", "https://example.com/"}, std::nullopt},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(CommandLine::serviceURL(test.arguments), test.expected) << test.arguments.size();
+}
+
 TEST(CommandLineTest, HelpAndVersionAreFoundAfterTheProgramPath) {
     EXPECT_TRUE(CommandLine::has({"clarivo", "--version"}, {"--version"}));
     EXPECT_TRUE(CommandLine::has({"clarivo", "x", "-h"}, {"--help", "-h"}));

@@ -46,5 +46,19 @@ TEST(QSettingsStoreTest, WritesReachTheFileAtOnce) {
     EXPECT_EQ(reader.stringValue("targetLanguage"), "fr");
 }
 
+TEST(QSettingsStoreTest, TheUsersStoreIsClarivoConfUnderTheConfigurationHome) {
+    QTemporaryDir directory;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", directory.path().toUtf8());
+    QSettingsStore().setString("uiLanguage", "vi");
+    EXPECT_EQ(
+        QSettingsStore(directory.filePath(QStringLiteral("clarivo/clarivo.conf"))).stringValue("uiLanguage"),
+        "vi");
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
+}
+
 } // namespace
 } // namespace clarivo
