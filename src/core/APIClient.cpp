@@ -35,7 +35,7 @@ int decimalValue(std::string_view digits) {
     return value;
 }
 
-// Dotted decimal without leading zeros (which some resolvers read as octal), first part 127.
+// Dotted decimal without leading zeros (which some resolvers read as octal), starting with 127.
 bool isLoopbackIPv4(std::string_view host) {
     int parts = 0;
     while (true) {
