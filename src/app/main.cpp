@@ -113,7 +113,7 @@ int runApplication(int argc, char** argv) {
             .value_or("");
     AppController controller(std::move(dependencies));
     if (!quitOnTerminationSignals())
-        std::cerr << "clarivo: could not route termination signals; a bundled service may outlive clarivo\n";
+        std::cerr << "clarivo: could not handle termination signals; they end clarivo at once\n";
     controller.launch();
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         std::cerr << "clarivo: no system tray is available; the panel and the check-now shortcut "
