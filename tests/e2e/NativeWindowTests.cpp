@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace clarivo::e2e {
 namespace {
 
@@ -111,6 +113,8 @@ TEST_P(NativeWindowTest, NamesTheApplicationByItsDesktopEntryAndRefusesItWhenNot
     EXPECT_EQ(front->bundleID, GetParam().identifier);
     EXPECT_EQ(front->localizedName, GetParam().name);
     EXPECT_TRUE(front->isRegular);
+    std::vector<RunningApplication> running = desktop->workspace.runningApplications();
+    EXPECT_NE(std::find(running.begin(), running.end(), *front), running.end());
 
     desktop->allowlist = AppAllowlist();
     expectObservation(Observation::appNotAllowed(GetParam().name, GetParam().identifier));
