@@ -52,9 +52,8 @@ TEST_P(NativeWindowTest, ReadsExactlyWhatWasTypedAndSet) {
 
 TEST_P(NativeWindowTest, ReadsAFieldWithAPlaceholder) {
     focus("placeholder");
-    std::optional<AXElement> field;
-    ASSERT_TRUE(desktop->waitUntil(
-        [&] { return (field = desktop->focusedElement(window.processID())).has_value(); }));
+    std::optional<AXElement> field = desktop->focusedElement(window.processID());
+    ASSERT_TRUE(field);
     AXRead read(desktop->ax);
     EXPECT_EQ(read.fieldInfo(*field).placeholder, "Write a message");
     EXPECT_EQ(read.role(*field), "AXTextField");

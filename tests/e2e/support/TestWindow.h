@@ -14,13 +14,15 @@ class TestWindow {
 public:
     // Empty on success, else what went wrong.
     std::string start(const Target& target, Desktop& desktop);
-    // Gives keyboard focus to one of its fields ("entry", "password", ...).
+    // Gives keyboard focus to one of its fields ("entry", "password", ...) and waits until the
+    // accessibility interface reports that field focused.
     bool focus(const std::string& field);
 
     TargetProcess& process() { return *process_; }
     ProcessID processID() const { return process_->processID(); }
 
 private:
+    Desktop* desktop_ = nullptr;
     std::unique_ptr<TargetProcess> process_;
 };
 
