@@ -99,7 +99,7 @@ TEST_F(ChromiumTest, ReadsAContentEditableRegion) {
 
 TEST_F(ChromiumTest, ReadsVietnameseAndEmojiTypedInATextArea) {
     focus("notes");
-    ASSERT_TRUE(Desktop::type(vietnamese));
+    ASSERT_TRUE(desktop->typeEachCharacter(browser->processID(), vietnamese));
     expectObservation(Observation::text(Outcome::send(vietnamese)));
 }
 

@@ -8,6 +8,17 @@
 #include <filesystem>
 #include <fstream>
 
+// libatspi leaks the pending call of a request that timed out (the stopped-target test makes
+// some); LeakSanitizer needs full stacks from the system libraries to recognise it.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __asan_default_options();
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:dbind_send_and_allow_reentry\n";
+}
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     char pattern[] = "/tmp/clarivo-e2e-data.XXXXXX";

@@ -1,8 +1,10 @@
 #include "e2e/Targets.h"
 #include "e2e/support/Desktop.h"
-#include "e2e/support/TargetProcess.h"
+#include "e2e/support/TestWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace clarivo::e2e {
 namespace {
@@ -22,17 +24,12 @@ protected:
         ASSERT_TRUE(problem.empty()) << problem;
         desktop = std::make_unique<Desktop>();
         desktop->allowlist.added.push_back({GetParam().identifier, GetParam().name});
-        std::string error;
-        target = TargetProcess::start({GetParam().program, GetParam().identifier}, error);
-        ASSERT_TRUE(target) << error;
-        ASSERT_EQ(target->readLine(20s), "ready") << GetParam().program << " did not show its window";
-        ASSERT_TRUE(desktop->waitForFrontmost(target->processID()))
-            << "the test window never came to the front";
+        std::string problemStarting = window.start(GetParam(), *desktop);
+        ASSERT_TRUE(problemStarting.empty()) << problemStarting;
     }
 
     void focus(const std::string& field) {
-        ASSERT_TRUE(target->send("focus " + field));
-        ASSERT_EQ(target->readLine(10s), "ok");
+        ASSERT_TRUE(window.focus(field)) << field << " did not take focus";
     }
 
     void expectObservation(const Observation& expected) {
@@ -41,7 +38,7 @@ protected:
     }
 
     std::unique_ptr<Desktop> desktop;
-    std::unique_ptr<TargetProcess> target;
+    TestWindow window;
 };
 
 TEST_P(NativeWindowTest, ReadsExactlyWhatWasTypedAndSet) {
@@ -49,15 +46,14 @@ TEST_P(NativeWindowTest, ReadsExactlyWhatWasTypedAndSet) {
     ASSERT_TRUE(Desktop::type("Hello wonderful world"));
     expectObservation(Observation::text(Outcome::send("Hello wonderful world")));
 
-    ASSERT_TRUE(desktop->setFocusedText(target->processID(), vietnamese));
+    ASSERT_TRUE(desktop->setFocusedText(window.processID(), vietnamese));
     expectObservation(Observation::text(Outcome::send(vietnamese)));
 }
 
 TEST_P(NativeWindowTest, ReadsAFieldWithAPlaceholder) {
     focus("placeholder");
-    std::optional<AXElement> field;
-    ASSERT_TRUE(desktop->waitUntil(
-        [&] { return (field = desktop->focusedElement(target->processID())).has_value(); }));
+    std::optional<AXElement> field = desktop->focusedElement(window.processID());
+    ASSERT_TRUE(field);
     AXRead read(desktop->ax);
     EXPECT_EQ(read.fieldInfo(*field).placeholder, "Write a message");
     EXPECT_EQ(read.role(*field), "AXTextField");
@@ -73,7 +69,7 @@ TEST_P(NativeWindowTest, SendsTheParagraphOfTheCaretInALongText) {
     std::string third(700, 'c');
     std::string text = first + "\n" + second + "\n" + third;
     int caret = static_cast<int>(first.size() + 5);
-    ASSERT_TRUE(desktop->setFocusedText(target->processID(), text, caret));
+    ASSERT_TRUE(desktop->setFocusedText(window.processID(), text, caret));
     expectObservation(Observation::text(Outcome::send(second)));
 }
 
@@ -87,7 +83,7 @@ TEST_P(NativeWindowTest, PlacesTheCaretInUtf16UnitsAfterCharactersBeyondTheBmp) 
     std::string second = "Only this paragraph is sent.";
     std::string text = first + "\n" + second + "\n" + std::string(700, 'c');
     int caret = GetParam().countsUtf16 ? 800 + 4 : 400 + 4;
-    ASSERT_TRUE(desktop->setFocusedText(target->processID(), text, caret));
+    ASSERT_TRUE(desktop->setFocusedText(window.processID(), text, caret));
     expectObservation(Observation::text(Outcome::send(second)));
 }
 
@@ -116,6 +112,8 @@ TEST_P(NativeWindowTest, NamesTheApplicationByItsDesktopEntryAndRefusesItWhenNot
     EXPECT_EQ(front->bundleID, GetParam().identifier);
     EXPECT_EQ(front->localizedName, GetParam().name);
     EXPECT_TRUE(front->isRegular);
+    std::vector<RunningApplication> running = desktop->workspace.runningApplications();
+    EXPECT_NE(std::find(running.begin(), running.end(), *front), running.end());
 
     desktop->allowlist = AppAllowlist();
     expectObservation(Observation::appNotAllowed(GetParam().name, GetParam().identifier));

@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -26,8 +24,13 @@ using atspi::X11Window;
 constexpr std::size_t maxRemembered = 256;
 
 std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    gchar* contents = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr))
+        return {};
+    std::string text(contents, length);
+    g_free(contents);
+    return text;
 }
 
 // Field 22 of /proc/PID/stat: when the process started, which tells a reused process id apart.
@@ -97,7 +100,7 @@ std::string withoutDesktopSuffix(std::string_view name) {
     return std::string(name);
 }
 
-bool isAddressSafe(std::string_view address) {
+bool hasSchemeAndNoControls(std::string_view address) {
     if (address.empty() || address.front() == '-')
         return false;
     if (std::any_of(address.begin(), address.end(),
@@ -243,8 +246,12 @@ std::string LinuxWorkspace::ownBundleID() {
     return std::string(ownIdentifier);
 }
 
+bool LinuxWorkspace::isOpenableAddress(std::string_view address) {
+    return hasSchemeAndNoControls(address);
+}
+
 bool LinuxWorkspace::openAddress(std::string_view address) {
-    if (!isAddressSafe(address))
+    if (!isOpenableAddress(address))
         return false;
     std::string argument(address);
     gchar* argv[] = {const_cast<gchar*>("xdg-open"), argument.data(), nullptr};

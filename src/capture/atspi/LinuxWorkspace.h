@@ -30,6 +30,9 @@ public:
     // without a scheme, with control characters, or that xdg-open would take for an option.
     bool openAddress(std::string_view address) override;
 
+    // An address with a scheme, no control characters, and nothing xdg-open takes for an option.
+    static bool isOpenableAddress(std::string_view address);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -4,6 +4,7 @@
 
 #include <atspi/atspi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <thread>
@@ -78,6 +79,32 @@ bool Desktop::waitForFrontmost(ProcessID processID, std::chrono::milliseconds ti
 
 bool Desktop::type(const std::string& text) {
     return runToEnd({"xdotool", "type", "--delay", "25", "--", text});
+}
+
+bool Desktop::typeEachCharacter(ProcessID processID, const std::string& text) {
+    auto length = [&] {
+        std::optional<AXElement> focused = focusedElement(processID);
+        if (!focused)
+            return std::int64_t{-1};
+        AXReply reply = ax.copyAttributeValue(*focused, "AXNumberOfCharacters");
+        const std::int64_t* count = reply.value ? std::get_if<std::int64_t>(&*reply.value) : nullptr;
+        return count ? *count : std::int64_t{0};
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t size = 1;
+        while (at + size < text.size() && (static_cast<unsigned char>(text[at + size]) & 0xC0) == 0x80)
+            ++size;
+        std::int64_t before = length();
+        // A key pressed while xdotool remaps the keyboard may be lost entirely: type it again.
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt)
+            shown = runToEnd({"xdotool", "type", "--", text.substr(at, size)}) &&
+                    waitUntil([&] { return length() > before; }, 2s);
+        if (!shown)
+            return false;
+        at += size;
+    }
+    return true;
 }
 
 std::optional<AXElement> Desktop::focusedElement(ProcessID processID) {

@@ -37,6 +37,10 @@ public:
 
     // Types into the focused window with the X test extension.
     static bool type(const std::string& text);
+    // Types one character at a time, each once the field shows the one before: typed fast,
+    // some applications drop characters that xdotool maps onto a spare key, combining marks
+    // among them. For applications without EditableText.
+    bool typeEachCharacter(ProcessID processID, const std::string& text);
     // Replaces the text of the application's focused field through EditableText and puts the
     // caret at `caret` (in the toolkit's offsets; ASCII text keeps them equal).
     bool setFocusedText(ProcessID processID, const std::string& text,

@@ -63,8 +63,14 @@ std::unique_ptr<TargetProcess> TargetProcess::start(const std::vector<std::strin
 
 TargetProcess::~TargetProcess() {
     kill();
-    close(input_);
+    closeInput();
     close(output_);
+}
+
+void TargetProcess::closeInput() {
+    if (input_ >= 0)
+        close(input_);
+    input_ = -1;
 }
 
 bool TargetProcess::send(std::string_view line) {

@@ -24,6 +24,8 @@ public:
 
     ProcessID processID() const { return processID_; }
     bool send(std::string_view line);
+    // Ends its standard input.
+    void closeInput();
     // The next line of output, waiting at most `timeout`.
     std::optional<std::string> readLine(std::chrono::milliseconds timeout);
     void stop();
@@ -36,7 +38,7 @@ private:
         : processID_(processID), input_(input), output_(output) {}
 
     ProcessID processID_;
-    int input_;
+    int input_; // -1 once closed
     int output_;
     std::string buffered_;
     bool reaped_ = false;
