@@ -1,5 +1,7 @@
 #include "capture/atspi/DesktopEntries.h"
 
+#include "capture/atspi/GLibString.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -20,14 +22,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return g_ascii_tolower(x) == g_ascii_tolower(y);
            });
-}
-
-std::string takeString(gchar* text) {
-    if (!text)
-        return {};
-    std::string copy(text);
-    g_free(text);
-    return copy;
 }
 
 fs::path canonical(const fs::path& path) {
