@@ -32,8 +32,8 @@ public:
 
     static const Target& gtk3();
     static AppAllowlist::App gtk3App();
-    // The floating panel among Clarivo's showing elements: the window holding the chip.
-    static std::optional<UIElement> panelOf(const UI& ui);
+    // The floating panel's elements among Clarivo's showing ones, when it shows.
+    static std::optional<UI> panelWindow(const UI& ui);
 
 protected:
     void SetUp() override;

@@ -23,9 +23,8 @@ TEST_F(ApplicationTest, FirstLaunchShowsOnlyTheWelcomeWindowAndAgreeingShowsTheP
     std::optional<UIElement> agree = find(shown, "push button", agreeButton);
     ASSERT_TRUE(agree);
     ASSERT_TRUE(click(*agree));
-    shown = waitForUI("the panel in place of the welcome window", [](const auto& ui) {
-        return !ui.empty() && panelOf(ui) && windowNames(ui).size() == 1;
-    });
+    shown = waitForUI("the panel in place of the welcome window",
+                      [](const auto& ui) { return panelWindow(ui) && windowNames(ui).size() == 1; });
     EXPECT_FALSE(contains(shown, "frame", welcomeTitle)) << describe(shown);
 }
 
@@ -85,7 +84,7 @@ TEST_F(ApplicationTest, NeverReadsAPasswordOrAOneTimeCodeField) {
 TEST_F(ApplicationTest, AnApplicationOffTheListIsReadOnceAllowedFromThePanel) {
     setup.allowed.clear();
     launch();
-    waitForUI("the panel at start", [](const auto& ui) { return panelOf(ui).has_value(); });
+    waitForUI("the panel at start", [](const auto& ui) { return panelWindow(ui).has_value(); });
     openTarget();
     waitForUI("the panel to hide for an application off the list", [](const auto& ui) { return ui.empty(); });
     focus("entry");
@@ -118,6 +117,43 @@ TEST_F(ApplicationTest, SaysTheServiceIsUnreachableAndChecksAgainOnceItIsBack) {
     ASSERT_EQ(app->startService(), "");
     retype("We recieve teh mesage.");
     expectSuggestion("Corrected", "We receive the message.");
+}
+
+TEST_F(ApplicationTest, ThePanelFollowsTheInterfaceLanguageChosenInSettings) {
+    startTrayHost();
+    launch();
+    openTarget();
+    focus("entry");
+    ASSERT_TRUE(Desktop::type(misspelt));
+    expectSuggestion("Corrected", corrected);
+
+    openSettingsFromTray();
+    // Opening the tray menu takes the keyboard from the editor for a moment, so the panel shows
+    // either the result or the notice for a field it cannot read; each text must follow.
+    const std::vector<std::pair<std::string, std::string>> translations{
+        {"Corrected", "Đã sửa"},
+        {"Copy", "Sao chép"},
+        {"Ready", "Sẵn sàng"},
+        {"Click into a text box", "Hãy bấm vào một ô nhập chữ"},
+    };
+    UI before = *panelWindow(app->showing());
+    chooseInterfaceLanguage("Tiếng Việt");
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const auto& [english, vietnamese] : translations)
+        if (std::any_of(before.begin(), before.end(),
+                        [&](const UIElement& element) { return element.name == english; }))
+            expected.emplace_back(english, vietnamese);
+    ASSERT_FALSE(expected.empty()) << describe(before);
+    waitForUI("the panel in Vietnamese", [&](const UI& ui) {
+        UI panel = panelWindow(ui).value_or(UI{});
+        return std::all_of(expected.begin(), expected.end(), [&](const auto& pair) {
+            auto named = [&](const std::string& name) {
+                return std::any_of(panel.begin(), panel.end(),
+                                   [&](const UIElement& element) { return element.name == name; });
+            };
+            return named(pair.second) && !named(pair.first);
+        });
+    });
 }
 
 } // namespace

@@ -101,6 +101,37 @@ std::vector<UIElement> AccessibleTree::showing(ProcessID processID) {
     return walk.elements;
 }
 
+PopupWatcher::PopupWatcher() : listener_(atspi_event_listener_new(&PopupWatcher::onEvent, this, nullptr)) {
+    atspi_event_listener_register(listener_, "object:state-changed:showing", nullptr);
+}
+
+PopupWatcher::~PopupWatcher() {
+    atspi_event_listener_deregister(listener_, "object:state-changed:showing", nullptr);
+    g_object_unref(listener_);
+}
+
+void PopupWatcher::onEvent(AtspiEvent* event, void* self) {
+    auto* watcher = static_cast<PopupWatcher*>(self);
+    if (event->detail1 == 1 && event->source) {
+        AtspiRole role = atspi_accessible_get_role(event->source, nullptr);
+        if (role == ATSPI_ROLE_POPUP_MENU || role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_LIST) {
+            auto processID = static_cast<ProcessID>(atspi_accessible_get_process_id(event->source, nullptr));
+            g_object_ref(event->source);
+            std::erase_if(watcher->popups_, [&](const auto& popup) { return popup.first == processID; });
+            watcher->popups_.emplace_back(processID, adopt(event->source));
+        }
+    }
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
+std::vector<UIElement> PopupWatcher::showing(ProcessID processID) const {
+    Walk walk;
+    for (const auto& [owner, popup] : popups_)
+        if (owner == processID)
+            walk.visit(popup, std::string("(popup)"));
+    return walk.elements;
+}
+
 std::optional<UIElement> find(const std::vector<UIElement>& elements, std::string_view role,
                               std::string_view name) {
     for (const UIElement& element : elements)

@@ -6,9 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 typedef struct _AtspiAccessible AtspiAccessible;
+typedef struct _AtspiEvent AtspiEvent;
+typedef struct _AtspiEventListener AtspiEventListener;
 
 namespace clarivo::e2e {
 
@@ -31,6 +34,26 @@ public:
     // The showing elements of the application's showing windows, windows included, in tree order;
     // empty when the application is not on the accessibility bus.
     static std::vector<UIElement> showing(ProcessID processID);
+};
+
+// Popup windows (menus, a combo box's list) are no part of a Qt application's tree: they are
+// seen only as the source of the event that announces them showing. Keeps the last popup that
+// each application announced while the GLib main context runs.
+class PopupWatcher {
+public:
+    PopupWatcher();
+    ~PopupWatcher();
+    PopupWatcher(const PopupWatcher&) = delete;
+    PopupWatcher& operator=(const PopupWatcher&) = delete;
+
+    // The showing elements of the application's last popup, if it still shows.
+    std::vector<UIElement> showing(ProcessID processID) const;
+
+private:
+    static void onEvent(AtspiEvent* event, void* self);
+
+    AtspiEventListener* listener_;
+    std::vector<std::pair<ProcessID, std::shared_ptr<AtspiAccessible>>> popups_;
 };
 
 // The first element with this role and name.
