@@ -33,6 +33,18 @@ std::string contents(const std::filesystem::path& file) {
     return text.str();
 }
 
+// Whether something accepts connections on 127.0.0.1 at `port`.
+bool answers(std::uint16_t port) {
+    int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool accepted = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return accepted;
+}
+
 // Polls for the port to accept, for at most `timeout`.
 bool waitForPort(std::uint16_t port, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -45,17 +57,6 @@ bool waitForPort(std::uint16_t port, std::chrono::milliseconds timeout) {
 }
 
 } // namespace
-
-bool answers(std::uint16_t port) {
-    int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool accepted = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(probe);
-    return accepted;
-}
 
 std::string ClarivoUnderTest::clarivoProgram() {
     return fromEnvironment("CLARIVO_E2E_CLARIVO", CLARIVO_PROGRAM);

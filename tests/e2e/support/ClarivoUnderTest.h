@@ -47,11 +47,9 @@ public:
     void stopClarivo();
 
     ProcessID processID() const { return clarivo_ ? clarivo_->processID() : 0; }
-    ProcessID serviceProcessID() const { return service_ ? service_->processID() : 0; }
     bool clarivoExited() { return !clarivo_ || clarivo_->exited(); }
     // Present when requests are counted.
     CountingProxy* proxy() const { return proxy_.get(); }
-    const std::filesystem::path& directory() const { return directory_; }
 
     std::vector<UIElement> showing() const { return AccessibleTree::showing(processID()); }
     // The two programs' standard error, for failure messages.
@@ -67,8 +65,5 @@ private:
     std::unique_ptr<TargetProcess> service_;
     std::unique_ptr<TargetProcess> clarivo_;
 };
-
-// Whether something accepts connections on 127.0.0.1 at `port`.
-bool answers(std::uint16_t port);
 
 } // namespace clarivo::e2e
