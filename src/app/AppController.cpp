@@ -190,6 +190,7 @@ void AppController::observeSettings() {
     bag_.push_back(settings_.targetLanguage.subscribeToChanges(later(&AppController::recheck)));
     bag_.push_back(settings_.explainLanguage.subscribeToChanges(later(&AppController::recheck)));
     bag_.push_back(settings_.allowlist.subscribeToChanges(later(&AppController::recheck)));
+    bag_.push_back(settings_.uiLanguage.subscribeToChanges(later(&AppController::relocalise)));
     bag_.push_back(settings_.monitoring.subscribeToChanges([this](bool) {
         defer([](AppController& self) {
             self.updateIcon();
@@ -215,6 +216,15 @@ void AppController::startService() {
                                                 dependencies_.serviceProbe,
                                                 BundledService::Options{dependencies_.serviceProgram, {}});
     bundled_->ensureRunning(weakly([](AppController& self) { self.loadConfig(); }));
+}
+
+// The panel keeps its texts as they were translated when shown: a new interface language shows
+// the same state again in it, without a new check.
+void AppController::relocalise() {
+    if (engine().state().kind() != EngineState::Kind::idle)
+        render(engine().state());
+    else if (lastObservation_)
+        handle(*lastObservation_);
 }
 
 void AppController::loadConfig() {

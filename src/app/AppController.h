@@ -121,6 +121,7 @@ private:
     void listen();
     void registerShortcut();
     void recheck();
+    void relocalise();
     void agree();
     void later();
     void closeWindow(std::string_view key);

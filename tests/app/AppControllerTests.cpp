@@ -183,6 +183,28 @@ TEST_F(AppControllerTest, TheOwnAppKeepsTheLastObservationAndThePanel) {
     EXPECT_EQ(model().message.get(), message);
 }
 
+TEST_F(AppControllerTest, ThePanelShowsItsStateAgainInANewInterfaceLanguageWithoutANewCheck) {
+    consent();
+    launch();
+    type("I has a cat");
+    tick();
+    pause();
+    answer();
+    ASSERT_EQ(model().chipText.get(), L10n::t("status.corrected"));
+    controller->settings().uiLanguage.set("vi");
+    loop.runDue();
+    EXPECT_EQ(model().chipText.get(), *L10n::vi().find("status.corrected"));
+    EXPECT_EQ(model().suggestion.get(), "I have a cat");
+    EXPECT_EQ(checksSent(), 1u);
+
+    type("");
+    tick();
+    controller->settings().uiLanguage.set("en");
+    loop.runDue();
+    EXPECT_EQ(model().chipText.get(), *L10n::en().find("status.ready"));
+    EXPECT_EQ(model().message.get(), *L10n::en().find("panel.hint"));
+}
+
 TEST_F(AppControllerTest, TheEngineGoingIdleAfterAResetKeepsTheStatus) {
     consent();
     launch();

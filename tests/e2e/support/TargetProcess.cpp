@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,10 +24,26 @@ std::vector<char*> argumentsOf(const std::vector<std::string>& argv) {
     return arguments;
 }
 
+std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        std::string_view entry(*variable);
+        std::string_view name = entry.substr(0, entry.find('='));
+        bool replaced = std::any_of(overrides.begin(), overrides.end(), [&](const std::string& override) {
+            return override.compare(0, name.size() + 1, std::string(name) + "=") == 0;
+        });
+        if (!replaced)
+            variables.emplace_back(entry);
+    }
+    variables.insert(variables.end(), overrides.begin(), overrides.end());
+    return variables;
+}
+
 } // namespace
 
 std::unique_ptr<TargetProcess> TargetProcess::start(const std::vector<std::string>& argv, std::string& error,
-                                                    const std::string& errorLog) {
+                                                    const std::string& errorLog,
+                                                    const std::vector<std::string>& environment) {
     int input[2];
     int output[2];
     if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) {
@@ -45,8 +62,11 @@ std::unique_ptr<TargetProcess> TargetProcess::start(const std::vector<std::strin
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
     std::vector<char*> arguments = argumentsOf(argv);
+    std::vector<std::string> variables = environmentWith(environment);
+    std::vector<char*> environmentPointers = argumentsOf(variables);
     pid_t pid = 0;
-    int status = posix_spawnp(&pid, arguments[0], &actions, &attributes, arguments.data(), environ);
+    int status =
+        posix_spawnp(&pid, arguments[0], &actions, &attributes, arguments.data(), environmentPointers.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(input[0]);
@@ -109,12 +129,20 @@ void TargetProcess::resume() {
     ::kill(processID_, SIGCONT);
 }
 
+bool TargetProcess::exited() {
+    if (!reaped_ && waitpid(processID_, nullptr, WNOHANG) == processID_)
+        reaped_ = true;
+    return reaped_;
+}
+
 void TargetProcess::kill() {
-    if (reaped_)
+    if (killed_)
         return;
-    // The group's id is the target's process id.
+    killed_ = true;
+    // The group's id is the target's process id; what it started may outlive it.
     ::kill(-processID_, SIGKILL);
-    waitpid(processID_, nullptr, 0);
+    if (!reaped_)
+        waitpid(processID_, nullptr, 0);
     reaped_ = true;
 }
 
@@ -127,6 +155,29 @@ bool runToEnd(const std::vector<std::string>& argv) {
     if (waitpid(pid, &status, 0) != pid)
         return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::optional<std::string> outputOf(const std::vector<std::string>& argv) {
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    std::vector<char*> arguments = argumentsOf(argv);
+    pid_t pid = 0;
+    int spawned = posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    std::string text;
+    char chunk[4096];
+    for (ssize_t count; spawned == 0 && (count = read(output[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<std::size_t>(count));
+    close(output[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace clarivo::e2e

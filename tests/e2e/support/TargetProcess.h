@@ -16,8 +16,10 @@ namespace clarivo::e2e {
 class TargetProcess {
 public:
     // Empty `error` on success. Standard error goes to `errorLog` when given (else inherited).
+    // `environment` ("NAME=value") adds to or replaces this process's variables for the target.
     static std::unique_ptr<TargetProcess> start(const std::vector<std::string>& argv, std::string& error,
-                                                const std::string& errorLog = {});
+                                                const std::string& errorLog = {},
+                                                const std::vector<std::string>& environment = {});
     ~TargetProcess();
     TargetProcess(const TargetProcess&) = delete;
     TargetProcess& operator=(const TargetProcess&) = delete;
@@ -30,6 +32,8 @@ public:
     std::optional<std::string> readLine(std::chrono::milliseconds timeout);
     void stop();
     void resume();
+    // Whether the target has exited (it is reaped then).
+    bool exited();
     // SIGKILL to the target and every process it started, then reaps the target.
     void kill();
 
@@ -42,9 +46,12 @@ private:
     int output_;
     std::string buffered_;
     bool reaped_ = false;
+    bool killed_ = false;
 };
 
 // Runs a helper program (xdotool, say) to its end without a shell; true when it exits with 0.
 bool runToEnd(const std::vector<std::string>& argv);
+// Runs a helper program to its end; its standard output when it exits with 0.
+std::optional<std::string> outputOf(const std::vector<std::string>& argv);
 
 } // namespace clarivo::e2e

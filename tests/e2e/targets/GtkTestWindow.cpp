@@ -1,5 +1,5 @@
 // A GTK window with the fields the end-to-end tests read; built against GTK 3 and GTK 4.
-// Commands on standard input, one per line: "focus NAME" (entry, placeholder, password, text,
+// Commands on standard input, one per line: "focus NAME" (entry, placeholder, password, otp, text,
 // card, button) and "quit". It prints "ready" once the window is shown and "ok" after each command.
 #include <gtk/gtk.h>
 
@@ -60,7 +60,7 @@ void announceReady(GtkWidget*, gpointer) {
 void onActivate(GtkApplication* app, gpointer) {
     GtkWidget* window = gtk_application_window_new(app);
     gtk_window_set_title(GTK_WINDOW(window), "Clarivo test window");
-    gtk_window_set_default_size(GTK_WINDOW(window), 480, 560);
+    gtk_window_set_default_size(GTK_WINDOW(window), 480, 600);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
 
     addLabelled(box, "_Name", "entry", gtk_entry_new());
@@ -74,6 +74,7 @@ void onActivate(GtkApplication* app, gpointer) {
     gtk_entry_set_visibility(GTK_ENTRY(password), FALSE);
 #endif
     addLabelled(box, "_Password", "password", password);
+    addLabelled(box, "Mã _OTP", "otp", gtk_entry_new());
 
     GtkWidget* text = gtk_text_view_new();
     GtkWidget* scrolled = gtk_scrolled_window_new(

@@ -1,0 +1,237 @@
+#include "e2e/ApplicationFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace clarivo::e2e {
+
+using namespace std::chrono_literals;
+
+const Target& ApplicationFixture::gtk3() {
+    return nativeTargets().front();
+}
+
+AppAllowlist::App ApplicationFixture::gtk3App() {
+    return {gtk3().identifier, gtk3().name};
+}
+
+std::optional<UI> ApplicationFixture::panelWindow(const UI& ui) {
+    // The panel's window has no title; the welcome, settings and about windows have one.
+    UI panel;
+    std::copy_if(ui.begin(), ui.end(), std::back_inserter(panel),
+                 [](const UIElement& element) { return element.window.empty(); });
+    if (panel.empty())
+        return std::nullopt;
+    return panel;
+}
+
+void ApplicationFixture::SetUp() {
+    std::string problem = Desktop::problem();
+    ASSERT_TRUE(problem.empty()) << problem;
+    desktop = std::make_unique<Desktop>();
+    setup.allowed = {gtk3App()};
+}
+
+void ApplicationFixture::TearDown() {
+    if (HasFailure() && app) {
+        std::cout << "Clarivo showed:\n" << describe(app->showing()) << app->logs();
+    }
+    target.reset();
+    app.reset();
+    trayHost.reset();
+}
+
+void ApplicationFixture::abandon(const std::string& why) const {
+    throw std::runtime_error(why);
+}
+
+void ApplicationFixture::launch() {
+    app = std::make_unique<ClarivoUnderTest>(setup);
+    if (std::string error = app->startService(); !error.empty())
+        abandon(error);
+    if (std::string error = app->startClarivo(); !error.empty())
+        abandon(error);
+}
+
+void ApplicationFixture::openTarget() {
+    std::string error;
+    target = TargetProcess::start({gtk3().program, gtk3().identifier}, error);
+    if (!target)
+        abandon(error);
+    if (target->readLine(20s) != "ready")
+        abandon("the test window did not show");
+    if (!desktop->waitForFrontmost(target->processID()))
+        abandon("the test window never came to the front");
+}
+
+void ApplicationFixture::focus(const std::string& field) {
+    if (!target->send("focus " + field) || target->readLine(10s) != "ok")
+        abandon("the test window could not focus " + field);
+}
+
+void ApplicationFixture::retype(const std::string& text) {
+    if (!runToEnd({"xdotool", "key", "--clearmodifiers", "ctrl+a"}) || !Desktop::type(text))
+        abandon("xdotool could not type");
+}
+
+UI ApplicationFixture::waitForUI(const std::string& what, const std::function<bool(const UI&)>& condition,
+                                 std::chrono::milliseconds timeout) {
+    UI seen;
+    bool met = desktop->waitUntil(
+        [&] {
+            seen = app->showing();
+            return condition(seen) || app->clarivoExited();
+        },
+        timeout);
+    if (app->clarivoExited())
+        abandon("clarivo ended while waiting for " + what);
+    if (!met)
+        abandon("waited " + std::to_string(timeout.count()) + " ms for " + what + "; Clarivo showed:\n" +
+                describe(seen));
+    return seen;
+}
+
+UI ApplicationFixture::expectSuggestion(const std::string& chip, const std::string& suggestion,
+                                        std::chrono::milliseconds timeout) {
+    return waitForUI(
+        "the chip \"" + chip + "\" and the suggestion \"" + suggestion + "\"",
+        [&](const UI& ui) { return contains(ui, "label", chip) && contains(ui, "label", suggestion); },
+        timeout);
+}
+
+std::optional<std::string> ApplicationFixture::editorText() {
+    for (const UIElement& element : AccessibleTree::showing(target->processID()))
+        if (element.focused && element.role == "text")
+            return textOf(element);
+    return std::nullopt;
+}
+
+void ApplicationFixture::expectEditorFocused(const std::string& when) {
+    // Focus events take a moment to arrive; a panel that took the focus would keep it.
+    bool focused = desktop->waitUntil(
+        [&] {
+            std::optional<RunningApplication> front = desktop->workspace.frontmostApplication();
+            return front && front->processID == target->processID() && editorText().has_value();
+        },
+        2s);
+    EXPECT_TRUE(focused) << "the editor lost the keyboard focus " << when << "; the test window shows:\n"
+                         << describe(AccessibleTree::showing(target->processID()));
+}
+
+namespace {
+
+// The tray host's place: the top right corner of the session's 1280-pixel-wide screen.
+constexpr int trayWidth = 48;
+constexpr int trayHeight = 32;
+constexpr int screenWidth = 1280;
+
+struct Geometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+std::optional<Geometry> geometryOf(const std::string& window) {
+    std::optional<std::string> shell = outputOf({"xdotool", "getwindowgeometry", "--shell", window});
+    if (!shell)
+        return std::nullopt;
+    Geometry geometry;
+    std::istringstream lines(*shell);
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        std::string key = line.substr(0, equals);
+        int value = std::atoi(line.c_str() + equals + 1);
+        if (key == "X")
+            geometry.x = value;
+        else if (key == "Y")
+            geometry.y = value;
+        else if (key == "WIDTH")
+            geometry.width = value;
+        else if (key == "HEIGHT")
+            geometry.height = value;
+    }
+    return geometry;
+}
+
+// The window of `processID` that sits inside the tray host: its tray icon.
+std::optional<Geometry> trayIconOf(ProcessID processID) {
+    std::optional<std::string> windows = outputOf({"xdotool", "search", "--pid", std::to_string(processID)});
+    std::istringstream list(windows.value_or(""));
+    for (std::string window; list >> window;) {
+        std::optional<Geometry> geometry = geometryOf(window);
+        if (geometry && geometry->width > 0 && geometry->x >= screenWidth - trayWidth &&
+            geometry->y + geometry->height <= trayHeight)
+            return geometry;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void ApplicationFixture::startTrayHost() {
+    std::string error;
+    trayHost =
+        TargetProcess::start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                              "--width", std::to_string(trayWidth), "--heighttype", "pixel", "--height",
+                              std::to_string(trayHeight), "--SetDockType", "true", "--expand", "false"},
+                             error, "/dev/null");
+    if (!trayHost)
+        abandon(error);
+    // The tray must be there before Clarivo starts, or Clarivo finds none.
+    if (!desktop->waitUntil(
+            [] {
+                return outputOf({"xdotool", "search", "--classname", "trayer"}).has_value();
+            },
+            10s))
+        abandon("the tray host did not start");
+}
+
+void ApplicationFixture::openSettingsFromTray() {
+    std::optional<Geometry> icon;
+    if (!desktop->waitUntil([&] { return (icon = trayIconOf(app->processID())).has_value(); }, 10s))
+        abandon("Clarivo's icon never appeared in the tray");
+    PopupWatcher popups;
+    if (!runToEnd({"xdotool", "mousemove", "--sync", std::to_string(icon->x + icon->width / 2),
+                   std::to_string(icon->y + icon->height / 2), "click", "1"}))
+        abandon("xdotool could not click the tray icon");
+    UI menu;
+    if (!desktop->waitUntil(
+            [&] { return contains(menu = popups.showing(app->processID()), "menu item", "Settings…"); }, 15s))
+        abandon("the tray menu did not show; its popup held:\n" + describe(menu));
+    if (!click(*find(menu, "menu item", "Settings…")))
+        abandon("could not click Settings…");
+    waitForUI("the settings window", [](const UI& ui) { return contains(ui, "label", "App language"); });
+}
+
+void ApplicationFixture::chooseInterfaceLanguage(const std::string& language) {
+    // The picker on the row of its label; the label itself changes language on the way.
+    std::optional<UIElement> label = find(app->showing(), "label", "App language");
+    if (!label)
+        abandon("no interface language picker in:\n" + describe(app->showing()));
+    auto picker = [&]() -> std::optional<UIElement> {
+        for (const UIElement& element : app->showing())
+            if (element.role == "combo box" && element.window == label->window && element.y == label->y)
+                return element;
+        return std::nullopt;
+    };
+    // A click opens the list and focuses the picker; closed again, it steps to the next choice
+    // with an arrow key, as keyboard users do. Each choice redraws the window, picker included.
+    std::optional<UIElement> combo;
+    for (int step = 0; step < 4 && (combo = picker()) && combo->name != language; ++step) {
+        const std::string was = combo->name;
+        if (!click(*combo) || !runToEnd({"xdotool", "key", "--clearmodifiers", "Escape"}) ||
+            !runToEnd({"xdotool", "key", "--clearmodifiers", "Down"}))
+            abandon("xdotool could not work the language picker");
+        desktop->waitUntil([&] { return (combo = picker()) && combo->name != was; }, 5s);
+    }
+    if (!desktop->waitUntil([&] { return (combo = picker()) && combo->name == language; }, 5s))
+        abandon("the picker never showed " + language + "; it shows " + (combo ? combo->name : "nothing"));
+}
+
+} // namespace clarivo::e2e
