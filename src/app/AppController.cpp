@@ -1,5 +1,7 @@
 #include "app/AppController.h"
 
+#include "app/Localised.h"
+
 #include "app/ContentWindow.h"
 #include "app/FloatingPanel.h"
 #include "app/ServiceURL.h"
@@ -313,10 +315,9 @@ void AppController::showAbout() {
         about_->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
         about_->setTextFormat(Qt::PlainText);
     }
-    about_->setWindowTitle(QString::fromStdString(L10n::t("menu.about")));
+    about_->setWindowTitle(localised("menu.about"));
     about_->setText(qt(product::name) + "\n" + qt(version()) + " (Beta)");
-    about_->setInformativeText(QString::fromStdString(L10n::t("app.tagline")) + "\n" +
-                               qt(product::webAddress));
+    about_->setInformativeText(localised("app.tagline") + "\n" + qt(product::webAddress));
     about_->show();
     about_->raise();
     about_->activateWindow();

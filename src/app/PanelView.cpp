@@ -1,5 +1,7 @@
 #include "app/PanelView.h"
 
+#include "app/Localised.h"
+
 #include "app/PanelStyle.h"
 #include "app/PanelWidgets.h"
 #include "core/L10n.h"
@@ -20,10 +22,6 @@ using PanelStyle::TextStyle;
 
 QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString localised(const char* key) {
-    return qt(L10n::t(key));
 }
 
 // A push button shows "&" as a mnemonic; names such as "AT&T" must stay as they are.

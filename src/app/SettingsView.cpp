@@ -1,5 +1,7 @@
 #include "app/SettingsView.h"
 
+#include "app/Localised.h"
+
 #include "app/PanelStyle.h"
 #include "app/RunningApps.h"
 #include "app/services/ShortcutKeys.h"
@@ -25,10 +27,6 @@ constexpr int tabInset = 16;
 constexpr int appsSpacing = 8;
 constexpr int privacySpacing = 10;
 constexpr int addButtonWidth = 260;
-
-QString localised(const char* key) {
-    return QString::fromStdString(L10n::t(key));
-}
 
 QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -145,7 +143,7 @@ QWidget* SettingsView::buildGeneral(QWidget* parent) {
     tonePicker_ = namedPicker("tonePicker", page);
     for (Tone tone : allTones) {
         const std::string key = "tone." + std::string(rawValue(tone));
-        tonePicker_->addItem(QString::fromStdString(L10n::t(key)), qt(rawValue(tone)));
+        tonePicker_->addItem(localised(key), qt(rawValue(tone)));
     }
     connect(tonePicker_, &QComboBox::currentIndexChanged, page, [this](int index) {
         if (index >= 0)

@@ -1,5 +1,7 @@
 #include "app/StatusMenu.h"
 
+#include "app/Localised.h"
+
 #include "app/AppController.h"
 #include "app/services/ShortcutKeys.h"
 #include "core/L10n.h"
@@ -9,10 +11,6 @@
 
 namespace clarivo {
 namespace {
-
-QString localised(const char* key) {
-    return QString::fromStdString(L10n::t(key));
-}
 
 QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -67,8 +65,7 @@ void StatusMenu::rebuild() {
         addItem(menu_, localised("menu.accessibility"), [&controller] { controller.openAX(); });
     const std::optional<Observation>& last = controller.lastObservation();
     if (const Observation::AppNotAllowed* app = last ? last->as<Observation::AppNotAllowed>() : nullptr)
-        addItem(menu_, QString::fromStdString(L10n::t("menu.allowApp", app->name)),
-                [&controller] { controller.allowLastApp(); });
+        addItem(menu_, localised("menu.allowApp", app->name), [&controller] { controller.allowLastApp(); });
     menu_.addSeparator();
 
     addToneMenu();
@@ -93,7 +90,7 @@ void StatusMenu::addToneMenu() {
     const Tone current = controller_.settings().tone.get();
     for (Tone tone : allTones) {
         const QString raw = qt(rawValue(tone));
-        QAction* item = tones->addAction(QString::fromStdString(L10n::t("tone." + raw.toStdString())));
+        QAction* item = tones->addAction(localised("tone." + raw.toStdString()));
         item->setData(raw);
         item->setCheckable(true);
         item->setChecked(tone == current);

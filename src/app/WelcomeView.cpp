@@ -1,5 +1,7 @@
 #include "app/WelcomeView.h"
 
+#include "app/Localised.h"
+
 #include "app/PanelStyle.h"
 #include "core/L10n.h"
 
@@ -21,10 +23,6 @@ constexpr int boxSpacing = 8;
 constexpr int boxInset = 4;
 constexpr int pickerWidth = 300;
 constexpr int titlePixelSize = 17;
-
-QString localised(const char* key) {
-    return QString::fromStdString(L10n::t(key));
-}
 
 // A group box with a bold title whose content keeps the regular weight.
 QGroupBox* groupBox(const char* titleKey, const char* name, QWidget* parent, QWidget*& inside) {
