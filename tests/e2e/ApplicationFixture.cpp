@@ -32,6 +32,7 @@ void ApplicationFixture::SetUp() {
     std::string problem = Desktop::problem();
     ASSERT_TRUE(problem.empty()) << problem;
     desktop = std::make_unique<Desktop>();
+    popups = std::make_unique<PopupWatcher>();
     setup.allowed = {gtk3App()};
 }
 
@@ -42,6 +43,7 @@ void ApplicationFixture::TearDown() {
     target.reset();
     app.reset();
     trayHost.reset();
+    popups.reset();
 }
 
 void ApplicationFixture::abandon(const std::string& why) const {
@@ -161,7 +163,9 @@ std::optional<Geometry> geometryOf(const std::string& window) {
 
 // The window of `processID` that sits inside the tray host: its tray icon.
 std::optional<Geometry> trayIconOf(ProcessID processID) {
-    std::optional<std::string> windows = outputOf({"xdotool", "search", "--pid", std::to_string(processID)});
+    // Only once mapped: the tray host places the icon's window a moment before it shows it.
+    std::optional<std::string> windows =
+        outputOf({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(processID)});
     std::istringstream list(windows.value_or(""));
     for (std::string window; list >> window;) {
         std::optional<Geometry> geometry = geometryOf(window);
@@ -192,25 +196,41 @@ void ApplicationFixture::startTrayHost() {
         abandon("the tray host did not start");
 }
 
+UI ApplicationFixture::openPopup(const std::string& what, const std::function<bool()>& open,
+                                 std::string_view role, std::string_view name) {
+    // A popup may open before it is ready for input, or its announcement may go astray: close
+    // whatever showed and try again rather than guess.
+    UI popup;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0 && !runToEnd({"xdotool", "key", "--clearmodifiers", "Escape"}))
+            abandon("xdotool could not close the popup");
+        if (!open())
+            abandon("could not open " + what);
+        if (desktop->waitUntil(
+                [&] { return contains(popup = popups->showing(app->processID()), role, name); }, 5s))
+            return popup;
+    }
+    abandon(what + " did not show; its popup held:\n" + describe(popup));
+}
+
 void ApplicationFixture::openSettingsFromTray() {
     std::optional<Geometry> icon;
     if (!desktop->waitUntil([&] { return (icon = trayIconOf(app->processID())).has_value(); }, 10s))
         abandon("Clarivo's icon never appeared in the tray");
-    PopupWatcher popups;
-    if (!runToEnd({"xdotool", "mousemove", "--sync", std::to_string(icon->x + icon->width / 2),
-                   std::to_string(icon->y + icon->height / 2), "click", "1"}))
-        abandon("xdotool could not click the tray icon");
-    UI menu;
-    if (!desktop->waitUntil(
-            [&] { return contains(menu = popups.showing(app->processID()), "menu item", "Settings…"); }, 15s))
-        abandon("the tray menu did not show; its popup held:\n" + describe(menu));
+    UI menu = openPopup(
+        "the tray menu",
+        [&] {
+            return runToEnd({"xdotool", "mousemove", "--sync", std::to_string(icon->x + icon->width / 2),
+                             std::to_string(icon->y + icon->height / 2), "click", "1"});
+        },
+        "menu item", "Settings…");
     if (!click(*find(menu, "menu item", "Settings…")))
         abandon("could not click Settings…");
     waitForUI("the settings window", [](const UI& ui) { return contains(ui, "label", "App language"); });
 }
 
 void ApplicationFixture::chooseInterfaceLanguage(const std::string& language) {
-    // The picker on the row of its label; the label itself changes language on the way.
+    // The picker on the row of its label.
     std::optional<UIElement> label = find(app->showing(), "label", "App language");
     if (!label)
         abandon("no interface language picker in:\n" + describe(app->showing()));
@@ -220,16 +240,15 @@ void ApplicationFixture::chooseInterfaceLanguage(const std::string& language) {
                 return element;
         return std::nullopt;
     };
-    // A click opens the list and focuses the picker; closed again, it steps to the next choice
-    // with an arrow key, as keyboard users do. Each choice redraws the window, picker included.
-    std::optional<UIElement> combo;
-    for (int step = 0; step < 4 && (combo = picker()) && combo->name != language; ++step) {
-        const std::string was = combo->name;
-        if (!click(*combo) || !runToEnd({"xdotool", "key", "--clearmodifiers", "Escape"}) ||
-            !runToEnd({"xdotool", "key", "--clearmodifiers", "Down"}))
-            abandon("xdotool could not work the language picker");
-        desktop->waitUntil([&] { return (combo = picker()) && combo->name != was; }, 5s);
-    }
+    std::optional<UIElement> combo = picker();
+    if (!combo)
+        abandon("no interface language picker in:\n" + describe(app->showing()));
+    // Opened through its action, as a screen reader opens it, the list is the picker's own; the
+    // choice is clicked in it, as a user would.
+    UI list = openPopup(
+        "the list of interface languages", [&] { return press(*combo); }, "list item", language);
+    if (!click(*find(list, "list item", language)))
+        abandon("could not click " + language);
     if (!desktop->waitUntil([&] { return (combo = picker()) && combo->name == language; }, 5s))
         abandon("the picker never showed " + language + "; it shows " + (combo ? combo->name : "nothing"));
 }

@@ -58,6 +58,10 @@ protected:
     void startTrayHost();
     void openSettingsFromTray();
     void chooseInterfaceLanguage(const std::string& language);
+    // Opens the popup with `open` until one that shows an element of this role and name is
+    // announced; the popup's elements.
+    UI openPopup(const std::string& what, const std::function<bool()>& open, std::string_view role,
+                 std::string_view name);
 
     [[noreturn]] void abandon(const std::string& why) const;
 
@@ -66,6 +70,9 @@ protected:
     std::unique_ptr<ClarivoUnderTest> app;
     std::unique_ptr<TargetProcess> target;
     std::unique_ptr<TargetProcess> trayHost;
+    // Listening from the start: applications learn of a new listener only a moment after it
+    // registers, and announce nothing to it until then.
+    std::unique_ptr<PopupWatcher> popups;
 };
 
 } // namespace clarivo::e2e
