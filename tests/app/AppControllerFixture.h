@@ -94,6 +94,15 @@ protected:
         ASSERT_TRUE(transport->completeNext(HTTPResponse{200, std::string(body)}));
         loop.runDue();
     }
+    // A consented launch, `text` typed and paused on, and the service's corrected answer shown.
+    void showCorrected(const std::string& text) {
+        consent();
+        launch();
+        type(text);
+        tick();
+        pause();
+        answer();
+    }
     std::size_t checksSent() const {
         std::size_t count = 0;
         for (const HTTPRequest& request : transport->requests())

@@ -123,12 +123,7 @@ TEST_F(AppControllerTest, AToneChangeRechecksTheCurrentTextEvenWithAutomaticChec
 }
 
 TEST_F(AppControllerTest, ChangingTheLanguagesOrTheAllowlistReChecksButTheInitialValuesDoNot) {
-    consent();
-    launch();
-    type("I has a cat");
-    tick();
-    pause();
-    answer();
+    showCorrected("I has a cat");
     ASSERT_EQ(checksSent(), 1u);
     loop.runDue();
     EXPECT_EQ(checksSent(), 1u) << "subscribing does not re-check";
@@ -184,12 +179,7 @@ TEST_F(AppControllerTest, TheOwnAppKeepsTheLastObservationAndThePanel) {
 }
 
 TEST_F(AppControllerTest, ThePanelShowsItsStateAgainInANewInterfaceLanguageWithoutANewCheck) {
-    consent();
-    launch();
-    type("I has a cat");
-    tick();
-    pause();
-    answer();
+    showCorrected("I has a cat");
     ASSERT_EQ(model().chipText.get(), L10n::t("status.corrected"));
     controller->settings().uiLanguage.set("vi");
     loop.runDue();
@@ -266,12 +256,7 @@ TEST_F(AppControllerTest, TypingAndLoadingOnlyChangeTheChipAndTooLongWarns) {
 }
 
 TEST_F(AppControllerTest, WithAutomaticCheckingOffANewTextKeepsTheResultAndCheckNowChecksIt) {
-    consent();
-    launch();
-    type("I has a cat");
-    tick();
-    pause();
-    answer();
+    showCorrected("I has a cat");
     controller->settings().autoCheck.set(false);
     type("I has a dog");
     tick();
