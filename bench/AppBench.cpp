@@ -1,6 +1,6 @@
 // The application's start-up to a ready status item, and its memory over a day of monitor ticks,
 // on the simulated desktop with a virtual-time loop.
-#include "app/AppController.h"
+#include "app/shell/AppController.h"
 #include "core/L10n.h"
 #include "support/FakeGlobalShortcuts.h"
 #include "support/FakeLoginItem.h"

@@ -1,7 +1,7 @@
-#include "app/PanelModel.h"
-#include "app/PanelView.h"
-#include "app/QtClipboard.h"
-#include "app/QtMainLoop.h"
+#include "app/panel/PanelModel.h"
+#include "app/panel/PanelView.h"
+#include "app/platform/QtClipboard.h"
+#include "app/platform/QtMainLoop.h"
 #include "core/L10n.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/AccessibilitySettings.h"
+#include "app/platform/AccessibilitySettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppController.h"
-#include "app/ContentWindow.h"
+#include "app/shell/AppController.h"
+#include "app/windows/ContentWindow.h"
 #include "support/FakeGlobalShortcuts.h"
 #include "support/FakeLoginItem.h"
 #include "support/FakePasteboard.h"

@@ -1,9 +1,9 @@
 #include "AppControllerFixture.h"
 
-#include "app/FloatingPanel.h"
-#include "app/SettingsView.h"
-#include "app/WelcomeView.h"
-#include "app/services/ShortcutKeys.h"
+#include "app/panel/FloatingPanel.h"
+#include "app/platform/ShortcutKeys.h"
+#include "app/windows/SettingsView.h"
+#include "app/windows/WelcomeView.h"
 #include "core/L10n.h"
 #include "support/CaseName.h"
 

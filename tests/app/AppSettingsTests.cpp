@@ -1,4 +1,4 @@
-#include "app/AppSettings.h"
+#include "app/shell/AppSettings.h"
 
 #include "core/JsonCoding.h"
 #include "core/L10n.h"

@@ -1,5 +1,5 @@
-#include "app/BundledService.h"
-#include "app/QtServiceProcess.h"
+#include "app/platform/QtServiceProcess.h"
+#include "app/shell/BundledService.h"
 #include "support/FakeServiceProcess.h"
 #include "support/ManualLoop.h"
 #include "support/ScriptedTransport.h"

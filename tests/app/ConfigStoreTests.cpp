@@ -1,4 +1,4 @@
-#include "app/ConfigStore.h"
+#include "app/shell/ConfigStore.h"
 
 #include "core/L10n.h"
 

@@ -1,4 +1,4 @@
-#include "app/Observable.h"
+#include "app/shell/Observable.h"
 
 #include <gtest/gtest.h>
 

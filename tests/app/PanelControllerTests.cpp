@@ -1,8 +1,8 @@
-#include "app/PanelController.h"
+#include "app/panel/PanelController.h"
 
-#include "app/FloatingPanel.h"
-#include "app/PanelStyle.h"
-#include "app/PanelView.h"
+#include "app/panel/FloatingPanel.h"
+#include "app/panel/PanelStyle.h"
+#include "app/panel/PanelView.h"
 #include "support/FakePasteboard.h"
 #include "support/InMemoryStore.h"
 #include "support/ManualLoop.h"

@@ -1,4 +1,4 @@
-#include "app/PanelModel.h"
+#include "app/panel/PanelModel.h"
 
 #include "core/L10n.h"
 #include "support/FakePasteboard.h"

@@ -1,7 +1,7 @@
-#include "app/PanelView.h"
+#include "app/panel/PanelView.h"
 
-#include "app/PanelStyle.h"
-#include "app/PanelWidgets.h"
+#include "app/panel/PanelStyle.h"
+#include "app/panel/PanelWidgets.h"
 #include "core/L10n.h"
 #include "support/FakePasteboard.h"
 #include "support/ManualLoop.h"

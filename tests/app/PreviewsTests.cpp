@@ -1,6 +1,6 @@
-#include "app/Previews.h"
+#include "app/shell/Previews.h"
 
-#include "app/PanelStyle.h"
+#include "app/panel/PanelStyle.h"
 #include "core/L10n.h"
 #include "support/InMemoryStore.h"
 

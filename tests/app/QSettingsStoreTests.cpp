@@ -1,4 +1,4 @@
-#include "app/QSettingsStore.h"
+#include "app/platform/QSettingsStore.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,4 @@
-#include "app/QtMainLoop.h"
+#include "app/platform/QtMainLoop.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

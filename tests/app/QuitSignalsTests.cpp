@@ -1,4 +1,4 @@
-#include "app/QuitSignals.h"
+#include "app/shell/QuitSignals.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "app/ServiceURL.h"
+#include "app/shell/ServiceURL.h"
 #include "support/InMemoryStore.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/SettingsView.h"
+#include "app/windows/SettingsView.h"
 
 #include "core/L10n.h"
 #include "core/Product.h"

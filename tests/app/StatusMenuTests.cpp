@@ -1,7 +1,7 @@
-#include "app/StatusMenu.h"
+#include "app/shell/StatusMenu.h"
 
 #include "AppControllerFixture.h"
-#include "app/FloatingPanel.h"
+#include "app/panel/FloatingPanel.h"
 #include "core/L10n.h"
 
 #include <QKeySequence>

@@ -1,6 +1,6 @@
-#include "app/WelcomeView.h"
+#include "app/windows/WelcomeView.h"
 
-#include "app/PanelStyle.h"
+#include "app/panel/PanelStyle.h"
 #include "core/L10n.h"
 #include "support/InMemoryStore.h"
 #include "support/ManualLoop.h"

@@ -1,5 +1,5 @@
-#include "app/services/HotKey.h"
-#include "app/services/ShortcutKeys.h"
+#include "app/platform/HotKey.h"
+#include "app/platform/ShortcutKeys.h"
 #include "support/FakeGlobalShortcuts.h"
 #include "support/ManualLoop.h"
 

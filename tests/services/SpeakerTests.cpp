@@ -1,4 +1,4 @@
-#include "app/services/Speaker.h"
+#include "app/platform/Speaker.h"
 #include "support/CaseName.h"
 #include "support/FakeSpeech.h"
 #include "support/ManualLoop.h"

@@ -1,4 +1,4 @@
-#include "app/services/SpeechLocales.h"
+#include "app/platform/SpeechLocales.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Real key grabs in a desktop session (scripts/desktop-session), with presses from xdotool.
-#include "app/services/HotKey.h"
-#include "app/services/ShortcutKeys.h"
-#include "app/services/X11GlobalShortcuts.h"
+#include "app/platform/HotKey.h"
+#include "app/platform/ShortcutKeys.h"
+#include "app/platform/X11GlobalShortcuts.h"
 #include "support/ManualLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/services/XDGLoginItem.h"
+#include "app/platform/XDGLoginItem.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>

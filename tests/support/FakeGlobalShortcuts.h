@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/GlobalShortcutInterface.h"
+#include "app/platform/GlobalShortcutInterface.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/LoginItemInterface.h"
+#include "app/platform/LoginItemInterface.h"
 
 namespace clarivo::testing_support {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Pasteboard.h"
+#include "app/panel/Pasteboard.h"
 
 #include <string>
 #include <vector>

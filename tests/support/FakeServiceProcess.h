@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ServiceProcess.h"
+#include "app/platform/ServiceProcess.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/SpeechInterface.h"
+#include "app/platform/SpeechInterface.h"
 
 #include <map>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "e2e/support/ClarivoUnderTest.h"
 
-#include "app/AppSettings.h"
-#include "app/QSettingsStore.h"
+#include "app/platform/QSettingsStore.h"
+#include "app/shell/AppSettings.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

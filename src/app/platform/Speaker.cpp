@@ -1,0 +1,87 @@
+#include "app/platform/Speaker.h"
+
+#include "core/Unicode.h"
+
+namespace clarivo {
+
+MainLoop::Duration Speaker::watchdogDelay(const std::string& text) {
+    using std::chrono::milliseconds;
+    const auto characters = static_cast<milliseconds::rep>(unicode::graphemeCount(text));
+    return milliseconds(5000) + milliseconds(150) * characters;
+}
+
+Speaker::Speaker(SpeechInterface& speech, MainLoop& loop) : speech_(speech), loop_(loop) {}
+
+Speaker::~Speaker() {
+    watchdog_.cancel();
+    if (listening_)
+        speech_.setListener(nullptr);
+}
+
+// Installed on first use: shared_from_this is not available in the constructor.
+void Speaker::listen() {
+    if (listening_)
+        return;
+    listening_ = true;
+    speech_.setListener([weak = weak_from_this(), &loop = loop_](SpeechInterface::End) {
+        loop.post([weak] {
+            if (auto self = weak.lock())
+                self->ended();
+        });
+    });
+}
+
+void Speaker::toggle(const std::string& text, const std::string& bcp47) {
+    listen();
+    if (speech_.isSpeaking()) {
+        speech_.stopNow();
+        if (unreported_ > 0)
+            armWatchdog(stopGrace);
+        return;
+    }
+    speech_.speak(text, chooseVoice(bcp47), rate);
+    ++unreported_;
+    armWatchdog(watchdogDelay(text));
+    if (onChange)
+        onChange(true);
+}
+
+void Speaker::armWatchdog(MainLoop::Duration delay) {
+    watchdog_.cancel();
+    watchdog_ = loop_.singleShot(delay, [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->watchdogFired();
+    });
+}
+
+std::optional<SpeechVoice> Speaker::chooseVoice(const std::string& bcp47) {
+    if (auto voice = speech_.voice(bcp47))
+        return voice;
+    const std::string language = bcp47.substr(0, 2);
+    if (language != bcp47)
+        return speech_.voice(language);
+    return std::nullopt;
+}
+
+void Speaker::ended() {
+    if (unreported_ == 0)
+        return; // already ended by the watchdog
+    if (--unreported_ > 0)
+        return;
+    watchdog_.cancel();
+    if (onChange)
+        onChange(false);
+}
+
+// The engine is stuck speaking, or did not confirm a stop. Its report may never come, so the reading
+// counts as cancelled now and a report that does come later is ignored.
+void Speaker::watchdogFired() {
+    if (unreported_ == 0)
+        return;
+    unreported_ = 0;
+    speech_.stopNow();
+    if (onChange)
+        onChange(false);
+}
+
+} // namespace clarivo

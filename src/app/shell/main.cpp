@@ -1,0 +1,150 @@
+#include "app/platform/AccessibilitySettings.h"
+#include "app/platform/QSettingsStore.h"
+#include "app/platform/QtClipboard.h"
+#include "app/platform/QtMainLoop.h"
+#include "app/platform/QtServiceProcess.h"
+#include "app/platform/QtSpeech.h"
+#include "app/platform/SystemShortcuts.h"
+#include "app/platform/XDGLoginItem.h"
+#include "app/shell/AppController.h"
+#include "app/shell/BundledService.h"
+#include "app/shell/CommandLine.h"
+#include "app/shell/Previews.h"
+#include "app/shell/QuitSignals.h"
+#include "app/shell/ServiceURL.h"
+#include "capture/AXProbe.h"
+#include "capture/atspi/AtspiAccessibility.h"
+#include "capture/atspi/LinuxWorkspace.h"
+#include "core/CurlTransport.h"
+#include "core/L10n.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QSystemTrayIcon>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace clarivo;
+
+// Qt's notices have no place on a terminal that carries a tool's own lines.
+void silenceQt() {
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+}
+
+int renderPreviews(int argc, char** argv, const CommandLine::PreviewRequest& request) {
+    // No display is needed: the platform is chosen before the application object exists.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    silenceQt();
+    QApplication application(argc, argv);
+    QSettingsStore store;
+    Previews(store, L10n::preferredLanguages(), std::cout).render(request.directory, request.language);
+    return 0;
+}
+
+int probe(int argc, char** argv, int seconds) {
+    silenceQt();
+    // Qt's event dispatcher runs the GLib main context, which delivers the AT-SPI events.
+    QCoreApplication application(argc, argv);
+    QtMainLoop loop;
+    AtspiAccessibility accessibility;
+    LinuxWorkspace workspace(accessibility);
+    AXProbe axProbe(accessibility, workspace, loop);
+    axProbe.run(seconds, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    return 0;
+}
+
+int setServiceURL(int argc, char** argv, const std::string& url) {
+    QCoreApplication application(argc, argv);
+    QSettingsStore store;
+    return ServiceURL::set(store, url, std::cout, std::cerr);
+}
+
+std::string searchPath() {
+    const char* path = std::getenv("PATH");
+    return path ? path : "";
+}
+
+int runApplication(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Clarivo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/clarivo-monitoring.svg")));
+    // Closing the welcome or settings window must not end a tray application.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtMainLoop loop;
+    QSettingsStore store;
+    AtspiAccessibility accessibility;
+    LinuxWorkspace workspace(accessibility);
+    QtClipboard clipboard;
+    std::unique_ptr<GlobalShortcutInterface> shortcuts = openSystemShortcuts();
+    QtSpeech speech;
+    XDGLoginItem loginItem = XDGLoginItem::forCurrentUser();
+    auto transport = std::make_shared<CurlTransport>(loop);
+    // Declared before the controller, which stops it on the way out.
+    QtServiceProcess serviceProcess;
+
+    AppDependencies dependencies{
+        loop,
+        store,
+        L10n::preferredLanguages(),
+        accessibility,
+        workspace,
+        transport,
+        clipboard,
+        *shortcuts,
+        speech,
+        loginItem,
+        [] { AccessibilitySettings::open(); },
+        [] { QCoreApplication::quit(); },
+    };
+    dependencies.serviceProcess = &serviceProcess;
+    dependencies.serviceProbe =
+        BundledService::answersAt(transport, std::string(APIClient::defaultBaseURL) + "config");
+    dependencies.serviceProgram =
+        BundledService::locate("clarivo-serve", QCoreApplication::applicationDirPath().toStdString(),
+                               searchPath())
+            .value_or("");
+    AppController controller(std::move(dependencies));
+    if (!quitOnTerminationSignals())
+        std::cerr << "clarivo: could not handle termination signals; they end clarivo at once\n";
+    controller.launch();
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        std::cerr << "clarivo: no system tray is available; the panel and the check-now shortcut "
+                     "still work\n";
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Read before Qt strips its own options from the arguments.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    if (const auto request = CommandLine::previewRequest(arguments))
+        return renderPreviews(argc, argv, *request);
+    if (const std::optional<int> seconds = CommandLine::probeSeconds(arguments))
+        return probe(argc, argv, *seconds);
+    if (CommandLine::has(arguments, {"--set-service-url"})) {
+        const std::optional<std::string> url = CommandLine::serviceURL(arguments);
+        if (!url) {
+            std::cerr << "clarivo: --set-service-url needs a URL (\"\" goes back to the bundled service)\n";
+            return 2;
+        }
+        return setServiceURL(argc, argv, *url);
+    }
+    if (CommandLine::has(arguments, {"--help", "-h"})) {
+        std::cout << CommandLine::usage();
+        return 0;
+    }
+    if (CommandLine::has(arguments, {"--version"})) {
+        std::cout << "clarivo " << AppController::version() << '\n';
+        return 0;
+    }
+    return runApplication(argc, argv);
+}
