@@ -1,6 +1,7 @@
 #include "capture/atspi/DesktopEntries.h"
 
 #include "capture/atspi/GLibString.h"
+#include "capture/atspi/Processes.h"
 
 #include <glib.h>
 
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 constexpr auto rescanInterval = std::chrono::seconds(10);
 constexpr std::string_view suffix = ".desktop";
 // Wrapper scripts are short; what lies beyond this is not looked at.
-constexpr gsize maxScriptLength = 64 * 1024;
+constexpr std::size_t maxScriptLength = 64 * 1024;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -59,13 +60,9 @@ fs::path programOf(const std::string& exec) {
 // The programs a wrapper script replaces itself with by "exec /absolute/path"; nothing when the
 // program is no script.
 void readWrapper(DesktopEntry& entry) {
-    gchar* contents = nullptr;
-    gsize length = 0;
-    if (entry.executable.empty() ||
-        !g_file_get_contents(entry.executable.c_str(), &contents, &length, nullptr))
+    if (entry.executable.empty())
         return;
-    std::string text(contents, std::min<gsize>(length, maxScriptLength));
-    g_free(contents);
+    std::string text = readStart(entry.executable, maxScriptLength);
     if (text.rfind("#!", 0) != 0)
         return;
     entry.wrapperScript = true;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 // Wrapper scripts started by wrapper scripts: beyond this many it is a session's own scripts.
 constexpr std::size_t maxWrappers = 3;
 // Bounds what is read of a script to find its interpreter.
-constexpr std::streamsize maxShebangLength = 256;
+constexpr std::size_t maxShebangLength = 256;
 
 // Interpreters known by their file name, with or without a version ("python3.11", "lua5.4").
 constexpr std::array interpreters{"python", "perl", "ruby", "node", "nodejs", "sh",     "bash",
@@ -48,12 +49,7 @@ bool isRegularFile(const fs::path& path) {
 
 // The interpreter a "#!" line names, found as the kernel (or env) would find it.
 fs::path shebangInterpreter(const fs::path& script) {
-    gchar* contents = nullptr;
-    gsize length = 0;
-    if (!g_file_get_contents(script.c_str(), &contents, &length, nullptr))
-        return {};
-    std::string head(contents, std::min<gsize>(length, maxShebangLength));
-    g_free(contents);
+    std::string head = readStart(script, maxShebangLength);
     if (head.rfind("#!", 0) != 0)
         return {};
     std::istringstream words(head.substr(2, head.find('\n') - 2));
@@ -66,6 +62,14 @@ fs::path shebangInterpreter(const fs::path& script) {
 }
 
 } // namespace
+
+std::string readStart(const fs::path& file, std::size_t limit) {
+    std::ifstream stream(file, std::ios::binary);
+    std::string text(limit, '\0');
+    stream.read(text.data(), static_cast<std::streamsize>(limit));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(stream.gcount(), 0)));
+    return text;
+}
 
 Processes::Processes(fs::path root) : root_(std::move(root)) {}
 

@@ -10,6 +10,9 @@
 
 namespace clarivo::atspi {
 
+// At most the first `limit` bytes of a file; empty when it cannot be read.
+std::string readStart(const std::filesystem::path& file, std::size_t limit);
+
 // What /proc tells about a process: its program, how it was started and by whom. Every read
 // that fails (a process that ended, another user's process) is an empty answer.
 class Processes {
