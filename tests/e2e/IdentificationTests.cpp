@@ -41,7 +41,7 @@ TEST_F(IdentificationTest, ADialogToolWithoutADesktopEntryIsAllowedFromThePanelA
     EXPECT_TRUE(front->isRegular);
     std::vector<RunningApplication> running = desktop->workspace.runningApplications();
     EXPECT_EQ(std::count_if(running.begin(), running.end(),
-                            [&](const RunningApplication& app) { return app.bundleID == front->bundleID; }),
+                            [&](const RunningApplication& each) { return each.bundleID == front->bundleID; }),
               1);
 
     waitForUI("the panel to hide for an application off the list", [](const auto& ui) { return ui.empty(); });
