@@ -7,12 +7,12 @@ set(CPACK_PACKAGE_VENDOR "The Clarivo developers")
 set(CPACK_PACKAGE_CONTACT "The Clarivo developers <developers@clarivo.app>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "writing assistant that suggests corrections as you type")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Clarivo lives in the system tray. While you type in another application, it reads the\n"
-    "focused text box through the desktop's accessibility interface (AT-SPI) and, once you\n"
-    "pause, shows a corrected version of the sentence, its fixes, an explanation and\n"
-    "alternatives in a floating panel that never takes the keyboard focus. It never types\n"
-    "into your text. It comes with a local correction service that works offline, and\n"
-    "speaks English and Vietnamese.")
+    "Clarivo lives in the system tray. While you type in another application, it\n"
+    "reads the focused text box through the desktop's accessibility interface\n"
+    "(AT-SPI) and, once you pause, shows a corrected version of the sentence, its\n"
+    "fixes, an explanation and alternatives in a floating panel that never takes\n"
+    "the keyboard focus. It never types into your text. It comes with a local\n"
+    "correction service that works offline, and speaks English and Vietnamese.")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
