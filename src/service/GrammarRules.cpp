@@ -45,6 +45,18 @@ constexpr std::array<std::string_view, 14> consonantSounds{"eu",  "ewe", "one", 
 // "un-" before a word starting with "i": "an unimportant detail".
 constexpr std::array<std::string_view, 4> negatedUni{"unin", "unim", "unid", "unil"};
 constexpr std::array<std::string_view, 5> silentH{"hour", "honest", "honor", "honour", "heir"};
+// Past forms that look like a present without its -s ("she spoke", not "she spokes").
+constexpr std::array<std::string_view, 96> irregularPasts{
+    "ate",     "became",  "began",  "bent",   "bit",   "bled",       "blew",   "bore",   "bought", "broke",
+    "brought", "built",   "came",   "caught", "chose", "clung",      "did",    "drank",  "drew",   "drove",
+    "dug",     "fed",     "fell",   "felt",   "fled",  "flew",       "flung",  "forgot", "fought", "found",
+    "froze",   "gave",    "got",    "grew",   "had",   "heard",      "held",   "hid",    "hung",   "kept",
+    "knew",    "laid",    "lay",    "led",    "left",  "lent",       "lost",   "made",   "meant",  "met",
+    "paid",    "rang",    "rode",   "rose",   "ran",   "said",       "sang",   "sat",    "saw",    "sent",
+    "shone",   "shook",   "shot",   "slept",  "slid",  "sold",       "sought", "spent",  "spoke",  "spun",
+    "stood",   "stole",   "struck", "stuck",  "stung", "swam",       "swept",  "swore",  "swung",  "taught",
+    "threw",   "thought", "told",   "took",   "tore",  "understood", "was",    "went",   "wept",   "were",
+    "woke",    "won",     "wore",   "wound",  "wrote", "overcame"};
 // Letters whose name starts with a vowel sound, for words said letter by letter ("an MRI").
 constexpr std::string_view vowelSoundLetters = "AEFHILMNORSX";
 
@@ -92,6 +104,20 @@ private:
     }
     bool joinedToPrevious(std::size_t index) const { return index > 0 && joinedToNext(index - 1); }
 
+    // "taller", "happier", "bigger": an "-er" word whose stem is a word.
+    bool isComparative(std::string_view word) const {
+        if (word.size() < 5 || !word.ends_with("er") ||
+            isAny(word, {"after",  "ever",    "never",   "however", "whenever", "wherever", "together",
+                         "either", "neither", "whether", "over",    "under",    "other",    "later",
+                         "rather", "power",   "tower",   "order",   "number",   "offer",    "answer"}))
+            return false;
+        std::string stem(word.substr(0, word.size() - 2));
+        if (stem.ends_with("i"))
+            stem.back() = 'y';
+        bool doubled = stem.size() > 2 && stem[stem.size() - 1] == stem[stem.size() - 2];
+        return isWord_(stem) || (doubled && isWord_(stem.substr(0, stem.size() - 1)));
+    }
+
     void change(std::size_t index, std::string_view replacement, FixReason reason) {
         changes_.push_back(Change{index, textcase::inCaseOf(replacement, tokens_[index].text), reason});
     }
@@ -133,7 +159,8 @@ private:
         } else if (current == "you're" && after == "own") {
             to("your");
         } else if (current == "then" && joinedToPrevious(index) &&
-                   (isAny(before, {"more",   "less",    "rather", "better",  "worse",   "fewer",  "greater",
+                   (isComparative(before) ||
+                    isAny(before, {"more",   "less",    "rather", "better",  "worse",   "fewer",  "greater",
                                    "larger", "smaller", "bigger", "higher",  "lower",   "older",  "younger",
                                    "faster", "slower",  "longer", "shorter", "easier",  "harder", "stronger",
                                    "weaker", "richer",  "poorer", "cheaper", "happier", "other"}) ||
@@ -222,9 +249,9 @@ private:
             verb.ends_with("ing") || verb.find('\'') != std::string_view::npos ||
             std::find(notVerbs.begin(), notVerbs.end(), verb) != notVerbs.end() ||
             std::find(pastIsBase.begin(), pastIsBase.end(), verb) != pastIsBase.end() ||
-            isAny(verb, {"can",   "could", "will",  "would", "shall", "should", "may",
-                         "might", "must",  "ought", "did",   "had",   "was",    "were",
-                         "got",   "went",  "came",  "made",  "took",  "gave",   "saw"}))
+            std::find(irregularPasts.begin(), irregularPasts.end(), verb) != irregularPasts.end() ||
+            isAny(verb,
+                  {"can", "could", "will", "would", "shall", "should", "may", "might", "must", "ought"}))
             return std::nullopt;
         if (verb == "have")
             return "has";

@@ -176,7 +176,10 @@ private:
     // German writes every noun with a capital, so there a capitalised word is checked like any.
     bool isLeftAlone(std::size_t index, std::string_view original) const {
         textcase::WordCase wordCase = textcase::caseOf(original);
-        if (wordCase == textcase::WordCase::mixed || wordCase == textcase::WordCase::upper)
+        // Acronyms are short; a longer word in capitals is a word typed in capitals.
+        constexpr std::size_t longestAcronym = 5;
+        if (wordCase == textcase::WordCase::mixed ||
+            (wordCase == textcase::WordCase::upper && unicode::graphemeCount(original) <= longestAcronym))
             return true;
         if (language_ == "vi" && !vietnamese::hasVietnameseMarks(original) &&
             spelling_.isCorrect("en", original))
@@ -200,7 +203,7 @@ private:
     // A capitalised unknown word at a sentence start whose best suggestion is no likely slip is
     // taken for a name ("Bingley" is not "Bingle").
     bool looksLikeName(std::string_view original, const Suggestion& suggestion) const {
-        constexpr double likelySlip = 1.5;
+        constexpr double likelySlip = 1.3;
         return isEnglish() && textcase::caseOf(original) == textcase::WordCase::capitalized &&
                suggestion.cost > likelySlip;
     }
