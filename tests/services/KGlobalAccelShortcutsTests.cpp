@@ -122,12 +122,20 @@ protected:
             [&] {
                 if (actions >= expected)
                     return true;
-                runToEnd({"xdotool", "key", "--clearmodifiers", keys});
+                press(keys);
                 iterateUntil([] { return false; }, 200ms);
                 loop.runDue();
                 return actions >= expected;
             },
             10s);
+    }
+
+    void press(const std::string& keys) { runToEnd({"xdotool", "key", "--clearmodifiers", keys}); }
+    // The count once the presses sent so far have had time to arrive.
+    int settledActions() {
+        iterateUntil([] { return false; }, 700ms);
+        loop.runDue();
+        return actions;
     }
 
     std::filesystem::path config;
@@ -143,18 +151,15 @@ TEST_F(KGlobalAccelShortcutsTest, APressOfTheChosenCombinationRunsTheActionAndAn
     ASSERT_TRUE(pressUntil("ctrl+alt+space", 1)) << "the service never reported the press";
 
     choose("ctrlOptK");
-    const int before = actions;
-    runToEnd({"xdotool", "key", "--clearmodifiers", "ctrl+alt+space"});
-    iterateUntil([] { return false; }, 500ms);
-    loop.runDue();
-    EXPECT_EQ(actions, before) << "the earlier combination still fired";
-    EXPECT_TRUE(pressUntil("ctrl+alt+k", before + 1));
+    const int moved = settledActions();
+    press("ctrl+alt+space");
+    EXPECT_EQ(settledActions(), moved) << "the earlier combination still fired";
+    EXPECT_TRUE(pressUntil("ctrl+alt+k", moved + 1));
 
     hotKey->unregister();
-    runToEnd({"xdotool", "key", "--clearmodifiers", "ctrl+alt+k"});
-    iterateUntil([] { return false; }, 500ms);
-    loop.runDue();
-    EXPECT_EQ(actions, before + 1) << "a released combination still fired";
+    const int released = settledActions();
+    press("ctrl+alt+k");
+    EXPECT_EQ(settledActions(), released) << "a released combination still fired";
 }
 
 } // namespace
