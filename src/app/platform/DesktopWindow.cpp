@@ -1,5 +1,7 @@
 #include "app/platform/DesktopWindow.h"
 
+#include "app/platform/DesktopSession.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -63,6 +65,11 @@ bool compositorRunning() {
     const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
     std::free(reply);
     return owned;
+}
+
+bool panelBypassesWindowManager() {
+    const DesktopSession session = DesktopSession::fromEnvironment();
+    return x11Connection() && session.wayland && session.is("sway");
 }
 
 void showOnAllWorkspaces(QWidget& window) {
