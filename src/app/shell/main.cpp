@@ -18,6 +18,7 @@
 #include "capture/atspi/LinuxWorkspace.h"
 #include "core/CurlTransport.h"
 #include "core/L10n.h"
+#include "core/Product.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -93,7 +94,12 @@ int runApplication(int argc, char** argv) {
     int count = static_cast<int>(arguments.size()) - 1;
     QApplication application(count, arguments.data());
     QApplication::setApplicationDisplayName(QStringLiteral("Clarivo"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/clarivo-monitoring.svg")));
+    // Matches the installed desktop entry, so that desktops show its name and icon for the windows.
+    const QString applicationID = QString::fromUtf8(product::applicationID.data(),
+                                                    static_cast<qsizetype>(product::applicationID.size()));
+    QGuiApplication::setDesktopFileName(applicationID);
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(applicationID, QIcon(QStringLiteral(":/icons/clarivo-monitoring.svg"))));
     // Closing the welcome or settings window must not end a tray application.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -105,7 +111,7 @@ int runApplication(int argc, char** argv) {
     std::unique_ptr<GlobalShortcutInterface> shortcuts =
         openSystemShortcuts(session, QCoreApplication::applicationFilePath().toStdString());
     QtSpeech speech;
-    XDGLoginItem loginItem = XDGLoginItem::forCurrentUser();
+    XDGLoginItem loginItem = XDGLoginItem::forCurrentUser(CLARIVO_INSTALLED_EXECUTABLE);
     auto transport = std::make_shared<CurlTransport>(loop);
     // Declared before the controller, which stops it on the way out.
     QtServiceProcess serviceProcess;
@@ -127,9 +133,10 @@ int runApplication(int argc, char** argv) {
     dependencies.serviceProcess = &serviceProcess;
     dependencies.serviceProbe =
         BundledService::answersAt(transport, std::string(APIClient::defaultBaseURL) + "config");
+    const std::string ownDirectory = QCoreApplication::applicationDirPath().toStdString();
     dependencies.serviceProgram =
-        BundledService::locate("clarivo-serve", QCoreApplication::applicationDirPath().toStdString(),
-                               searchPath())
+        BundledService::locate("clarivo-serve",
+                               {ownDirectory, ownDirectory + "/" CLARIVO_SERVICE_DIR_FROM_BIN}, searchPath())
             .value_or("");
     AppController controller(std::move(dependencies));
     if (!quitOnTerminationSignals())
