@@ -304,7 +304,8 @@ void AppController::showSettings() {
                 done(false);
         },
         dependencies_.loginItem, workspace, dependencies_.openAccessibilitySettings,
-        [&workspace](std::string_view address) { workspace.openAddress(address); });
+        [&workspace](std::string_view address) { workspace.openAddress(address); },
+        dependencies_.shortcuts.available());
     showWindow(settingsKey, L10n::t("settings.title"), std::move(view));
 }
 

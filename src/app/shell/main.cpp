@@ -1,4 +1,5 @@
 #include "app/platform/AccessibilitySettings.h"
+#include "app/platform/DesktopSession.h"
 #include "app/platform/QSettingsStore.h"
 #include "app/platform/QtClipboard.h"
 #include "app/platform/QtMainLoop.h"
@@ -72,8 +73,26 @@ std::string searchPath() {
     return path ? path : "";
 }
 
+// Qt's own arguments with "-platform xcb" added when the panel needs Xwayland. An argument rather
+// than the environment, which the programs Clarivo opens would inherit.
+std::vector<char*> qtArguments(int argc, char** argv, const DesktopSession& session) {
+    std::vector<char*> arguments(argv, argv + argc);
+    if (session.prefersXwayland() && x11DisplayAnswers()) {
+        static char platformOption[] = "-platform";
+        static char xcb[] = "xcb";
+        arguments.insert(arguments.begin() + 1, {platformOption, xcb});
+        std::cerr << "clarivo: Wayland session: the windows run through Xwayland, where the panel never "
+                     "takes the keyboard focus (set QT_QPA_PLATFORM to choose otherwise)\n";
+    }
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
 int runApplication(int argc, char** argv) {
-    QApplication application(argc, argv);
+    const DesktopSession session = DesktopSession::fromEnvironment();
+    std::vector<char*> arguments = qtArguments(argc, argv, session);
+    int count = static_cast<int>(arguments.size()) - 1;
+    QApplication application(count, arguments.data());
     QApplication::setApplicationDisplayName(QStringLiteral("Clarivo"));
     // Matches the installed desktop entry, so that desktops show its name and icon for the windows.
     const QString applicationID = QString::fromUtf8(product::applicationID.data(),
@@ -89,7 +108,8 @@ int runApplication(int argc, char** argv) {
     AtspiAccessibility accessibility;
     LinuxWorkspace workspace(accessibility);
     QtClipboard clipboard;
-    std::unique_ptr<GlobalShortcutInterface> shortcuts = openSystemShortcuts();
+    std::unique_ptr<GlobalShortcutInterface> shortcuts =
+        openSystemShortcuts(session, QCoreApplication::applicationFilePath().toStdString());
     QtSpeech speech;
     XDGLoginItem loginItem = XDGLoginItem::forCurrentUser(CLARIVO_INSTALLED_EXECUTABLE);
     auto transport = std::make_shared<CurlTransport>(loop);
