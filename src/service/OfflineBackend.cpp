@@ -57,11 +57,15 @@ public:
         : spelling_(spelling), text_(text), language_(std::move(language)), explain_(explain),
           words_(scanWords(text)) {}
 
-    CorrectResponse run() {
+    // Stops between words once the deadline has passed.
+    BackendResult run(const WorkDeadline& deadline) {
         std::vector<bool> repeated = markRepetitions();
-        for (std::size_t index = 0; index < words_.size(); ++index)
+        for (std::size_t index = 0; index < words_.size(); ++index) {
+            if (deadline.passed())
+                return BackendFailure::timeout;
             if (!repeated[index])
                 checkWord(words_[index]);
+        }
         for (const rules::Range& run : rules::doubledSpaces(text_))
             addSpaceEdit(run);
         return answer();
@@ -259,8 +263,7 @@ std::string OfflineBackend::language(std::string_view text, std::string_view hin
 OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory)
     : spelling_(std::move(dictionaryDirectory)) {}
 
-BackendResult OfflineBackend::correct(const CorrectRequest& request,
-                                      std::chrono::milliseconds /*timeBudget*/) {
+BackendResult OfflineBackend::correct(const CorrectRequest& request, const WorkDeadline& deadline) {
     Explanations explain(request.explainLanguage);
     std::string language = this->language(request.text, request.targetLanguage);
     if (language.empty() || !spelling_.serves(language)) {
@@ -271,7 +274,7 @@ BackendResult OfflineBackend::correct(const CorrectRequest& request,
             response.detectedLanguage = language;
         return response;
     }
-    return Checker(spelling_, request.text, language, explain).run();
+    return Checker(spelling_, request.text, language, explain).run(deadline);
 }
 
 RemoteConfig OfflineBackend::config() const {

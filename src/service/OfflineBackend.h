@@ -18,7 +18,7 @@ public:
 
     explicit OfflineBackend(std::filesystem::path dictionaryDirectory);
 
-    BackendResult correct(const CorrectRequest& request, std::chrono::milliseconds timeBudget) override;
+    BackendResult correct(const CorrectRequest& request, const WorkDeadline& deadline) override;
     RemoteConfig config() const override;
 
     SpellChecker& spelling() { return spelling_; }

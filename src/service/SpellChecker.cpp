@@ -57,8 +57,8 @@ struct SpellChecker::Language {
     std::filesystem::path affix;
     std::once_flag loaded;
     std::unique_ptr<nuspell::Dictionary> dictionary;
-    LruCache<bool> spelled{50000};
-    LruCache<std::optional<std::string>> suggested{5000};
+    LruCache<bool> spelled{spellingCacheBytes};
+    LruCache<std::optional<std::string>> suggested{suggestionCacheBytes};
 };
 
 SpellChecker::SpellChecker(std::filesystem::path directory) : directory_(std::move(directory)) {
@@ -114,7 +114,7 @@ bool SpellChecker::serves(std::string_view code) {
 bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
     Language* language = find(code);
     const nuspell::Dictionary* loaded = language ? dictionary(*language) : nullptr;
-    if (!loaded)
+    if (!loaded || word.size() > maxWordBytes)
         return false;
     std::string key(word);
     if (std::optional<bool> cached = language->spelled.find(key))
@@ -127,7 +127,8 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
 std::optional<std::string> SpellChecker::suggest(std::string_view code, std::string_view word) {
     Language* language = find(code);
     const nuspell::Dictionary* loaded = language ? dictionary(*language) : nullptr;
-    if (!loaded || unicode::graphemeCount(word, maxSuggestedLength) > maxSuggestedLength)
+    if (!loaded || word.size() > maxWordBytes ||
+        unicode::graphemeCount(word, maxSuggestedLength) > maxSuggestedLength)
         return std::nullopt;
     std::string key(word);
     if (std::optional<std::optional<std::string>> cached = language->suggested.find(key))

@@ -24,6 +24,12 @@ namespace clarivo::service {
 class SpellChecker {
 public:
     static constexpr std::size_t maxSuggestedLength = 30; // characters
+    // Longer than any word of a dictionary (a long German compound has some 80 letters): such a
+    // token is never correct, gets no suggestion and is not cached.
+    static constexpr std::size_t maxWordBytes = 256;
+    // What each language's caches of answers may take.
+    static constexpr std::size_t spellingCacheBytes = 8 * 1024 * 1024;
+    static constexpr std::size_t suggestionCacheBytes = 2 * 1024 * 1024;
 
     explicit SpellChecker(std::filesystem::path directory);
     ~SpellChecker();

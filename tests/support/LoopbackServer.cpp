@@ -54,6 +54,8 @@ LoopbackServer::Request parseHead(std::string_view head) {
 std::string responseFor(const LoopbackServer::Reply& reply) {
     std::string response = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\n";
     response += "Content-Type: application/json\r\n";
+    if (!reply.location.empty())
+        response += "Location: " + reply.location + "\r\n";
     if (reply.unannouncedLength)
         response += "Connection: close\r\n\r\n";
     else

@@ -25,6 +25,8 @@ public:
         bool silent = false;
         // Sends the body without a length and closes the connection after it.
         bool unannouncedLength = false;
+        // Sent as the "Location" header when not empty.
+        std::string location;
     };
 
     struct Request {
