@@ -40,9 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (service().screen(request))
         return 0;
     std::promise<service::HttpResponse> answered;
-    service().process(std::move(request), [&answered](service::HttpResponse answer) {
-        answered.set_value(std::move(answer));
-    });
+    service().process(std::move(request),
+                      [&answered](service::HttpResponse answer) { answered.set_value(std::move(answer)); });
     service::HttpResponse answer = answered.get_future().get();
     if (answer.status != 200 && answer.status != 400 && answer.status != 413)
         __builtin_trap();

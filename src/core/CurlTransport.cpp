@@ -306,7 +306,8 @@ private:
                 continue;
             CURLcode code = message->data.result;
             std::uint64_t id = transfer->id;
-            if (std::optional<std::string> target = redirectTarget(*transfer, code); target && follow(*transfer, *target))
+            if (std::optional<std::string> target = redirectTarget(*transfer, code);
+                target && follow(*transfer, *target))
                 continue;
             post(id, resultOf(*transfer, code));
             drop(id);
@@ -336,7 +337,8 @@ private:
 };
 
 bool CurlTransport::followsRedirect(std::string_view originalURL, std::string_view target) {
-    return WebAddress::isHttps(target) || (WebAddress::isLoopback(target) && WebAddress::isLoopback(originalURL));
+    return WebAddress::isHttps(target) ||
+           (WebAddress::isLoopback(target) && WebAddress::isLoopback(originalURL));
 }
 
 CurlTransport::CurlTransport(MainLoop& loop) {

@@ -100,8 +100,8 @@ MHD_Result send(MHD_Connection* connection, const HttpResponse& answer) {
     return queued;
 }
 
-MHD_Result begin(HttpServer::Context& context, MHD_Connection* connection, const char* url, const char* method,
-                 void** state) {
+MHD_Result begin(HttpServer::Context& context, MHD_Connection* connection, const char* url,
+                 const char* method, void** state) {
     CorrectionService& service = context.service;
     auto exchange = std::make_unique<Exchange>();
     exchange->request.method = method;
@@ -214,8 +214,8 @@ std::unique_ptr<HttpServer> HttpServer::start(CorrectionService& service, const 
         error = "not a numeric IPv4 or IPv6 address: " + settings.listenAddress;
         return nullptr;
     }
-    ConnectionGuard::Limits limits{settings.maxConnections, reservedConnections, settings.connectionsPerClient,
-                                   settings.requestTimeout};
+    ConnectionGuard::Limits limits{settings.maxConnections, reservedConnections,
+                                   settings.connectionsPerClient, settings.requestTimeout};
     auto context = std::make_unique<Context>(service, limits);
     MHD_Daemon* daemon = MHD_start_daemon(
         flags, static_cast<std::uint16_t>(settings.port), nullptr, nullptr, &handle, context.get(),

@@ -42,8 +42,8 @@ public:
 
     void insert(const std::string& key, Value value) {
         // The key is stored twice: in the list and in the index.
-        std::size_t cost = 2 * (sizeof(std::string) + key.size()) + sizeof(Value) + heldBytes(value) +
-                           entryOverhead;
+        std::size_t cost =
+            2 * (sizeof(std::string) + key.size()) + sizeof(Value) + heldBytes(value) + entryOverhead;
         std::lock_guard lock(mutex_);
         if (auto found = index_.find(key); found != index_.end())
             erase(found->second);

@@ -83,8 +83,8 @@ std::unique_ptr<CorrectionBackend> makeBackend(const ServiceOptions& options, st
     }
     ModelBackend::Settings settings{options.modelURL, options.modelName, key.key, options.modelTimeout};
     auto model = std::make_unique<ModelBackend>(settings);
-    log::line("model backend at " + WebAddress::redacted(model->endpoint()) + " with model " + options.modelName +
-              (key.key ? ", with a key" : ", without a key"));
+    log::line("model backend at " + WebAddress::redacted(model->endpoint()) + " with model " +
+              options.modelName + (key.key ? ", with a key" : ", without a key"));
     return model;
 }
 

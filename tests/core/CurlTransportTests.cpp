@@ -261,7 +261,7 @@ TEST_P(CurlTransportOversizedTest, FailureAnswerKeepsItsStatusWithItsBodyCut) {
 TEST_F(CurlTransportTest, FollowsA307BetweenLoopbackAddressesWithTheSameRequest) {
     LoopbackServer target;
     target.setReply({200, "{}"});
-    server.setReply({307, "", false, false, target.url("/moved")});
+    server.setReply({307, "", false, false}, target.url("/moved"));
     EXPECT_EQ(send(post(R"({"a":1})")), TransportResult(HTTPResponse{200, "{}"}));
     ASSERT_EQ(target.requests().size(), 1u);
     EXPECT_EQ(target.requests()[0].method, "POST");
@@ -275,13 +275,14 @@ struct RedirectCase {
     std::size_t requests;
 };
 
-class CurlTransportRedirectTest : public CurlTransportTest, public testing::WithParamInterface<RedirectCase> {};
+class CurlTransportRedirectTest : public CurlTransportTest,
+                                  public testing::WithParamInterface<RedirectCase> {};
 
 TEST_P(CurlTransportRedirectTest, IsReportedAsTheStatusItWas) {
     std::string location = GetParam().location;
     if (location.starts_with('/'))
         location = server.url(location);
-    server.setReply({GetParam().status, "", false, false, location});
+    server.setReply({GetParam().status, "", false, false}, location);
     std::optional<TransportResult> result = send(post("{}"));
     const auto* response = result ? std::get_if<HTTPResponse>(&*result) : nullptr;
     ASSERT_NE(response, nullptr);

@@ -25,7 +25,8 @@ TEST(WebAddressTest, RedactionHidesUserNameAndPasswordOnly) {
 }
 
 TEST(WebAddressTest, LoopbackIsOnlyTheCanonicalForms) {
-    for (const char* url : {"http://127.0.0.1:8427/v1/", "https://localhost/", "http://[::1]:80/", "http://127.1.2.3"})
+    for (const char* url :
+         {"http://127.0.0.1:8427/v1/", "https://localhost/", "http://[::1]:80/", "http://127.1.2.3"})
         EXPECT_TRUE(WebAddress::isLoopback(url)) << url;
     for (const char* url : {"http://127.0.0.01/", "http://0x7f.0.0.1/", "http://127.0.0.1.example.com/",
                             "http://user@127.0.0.1/", "ftp://127.0.0.1/", "http://[::2]/"})

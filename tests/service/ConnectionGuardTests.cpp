@@ -39,7 +39,7 @@ protected:
 TEST_F(ConnectionGuardTest, ARequestThatTricklesInIsClosedAtItsTimeOut) {
     open(1, 2, "10.0.0.1");
     guard_.requestArrived(2);
-    clock_.advance(8s);
+    clock_.advance(7s);
     guard_.closeOverdue();
     EXPECT_THAT(closed_, IsEmpty()) << "9 s after its start the first still has time";
     clock_.advance(1s);

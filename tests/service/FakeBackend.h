@@ -11,7 +11,8 @@ namespace clarivo::testing_support {
 // tests fill the service's in-flight work or pass a deadline without sleeping.
 class FakeBackend final : public service::CorrectionBackend {
 public:
-    service::BackendResult correct(const CorrectRequest& request, const service::WorkDeadline& deadline) override {
+    service::BackendResult correct(const CorrectRequest& request,
+                                   const service::WorkDeadline& deadline) override {
         std::unique_lock lock(mutex_);
         ++calls_;
         ++running_;

@@ -20,7 +20,7 @@ TEST(LruCacheTest, StaysWithinItsBytesForgettingTheLeastRecentlyUsed) {
 }
 
 TEST(LruCacheTest, AFoundEntryIsKeptOverOlderOnes) {
-    LruCache<bool> cache(3 * (LruCache<bool>::entryOverhead + 2 * sizeof(std::string) + 2 + sizeof(bool)));
+    LruCache<bool> cache(3 * (LruCache<bool>::entryOverhead + 2 * (sizeof(std::string) + 2) + sizeof(bool)));
     cache.insert("a1", true);
     cache.insert("b1", true);
     cache.insert("c1", true);

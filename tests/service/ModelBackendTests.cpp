@@ -130,14 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"status":"unchanged","suggestion":"x","fixes":[{"from":"a","to":"b","why":"c"}],)" + rest +
                 "}"},
         InvalidAnswerCase{"missingFixes", R"({"status":"unchanged","suggestion":"x",)" + rest + "}"},
-        InvalidAnswerCase{"fixNotInTheText",
-                          R"({"status":"corrected","suggestion":"She buyed a car.","fixes":[{"from":"banana",)"
-                          R"("to":"apple","why":"c"}],)" +
-                              rest + "}"},
-        InvalidAnswerCase{"suggestionNotReachedByTheFixes",
-                          R"({"status":"corrected","suggestion":"She bought a house.","fixes":[{"from":"buyed",)"
-                          R"("to":"bought","why":"c"}],)" +
-                              rest + "}"},
+        InvalidAnswerCase{
+            "fixNotInTheText",
+            R"({"status":"corrected","suggestion":"She buyed a car.","fixes":[{"from":"banana",)"
+            R"("to":"apple","why":"c"}],)" +
+                rest + "}"},
+        InvalidAnswerCase{
+            "suggestionNotReachedByTheFixes",
+            R"({"status":"corrected","suggestion":"She bought a house.","fixes":[{"from":"buyed",)"
+            R"("to":"bought","why":"c"}],)" +
+                rest + "}"},
         InvalidAnswerCase{"fixesOutOfOrder",
                           R"({"status":"corrected","suggestion":"He bought a car.","fixes":[{"from":"buyed",)"
                           R"("to":"bought","why":"c"},{"from":"She","to":"He","why":"c"}],)" +
@@ -157,7 +159,8 @@ TEST_F(ModelBackendTest, AnswerThatIsNoChatCompletionIsAnUpstreamFailure) {
 
 TEST_F(ModelBackendTest, StopsWaitingOnceTheCheckIsAnsweredWithoutIt) {
     server_.hold();
-    auto result = std::async(std::launch::async, [&] { return backend().correct(englishRequest, deadline_); });
+    auto result =
+        std::async(std::launch::async, [&] { return backend().correct(englishRequest, deadline_); });
     deadline_.abandon();
     EXPECT_EQ(std::get<BackendFailure>(result.get()), BackendFailure::timeout);
     server_.release();
@@ -165,8 +168,7 @@ TEST_F(ModelBackendTest, StopsWaitingOnceTheCheckIsAnsweredWithoutIt) {
 
 TEST_F(ModelBackendTest, TimesOut) {
     server_.hold();
-    BackendResult result =
-        backend(std::chrono::milliseconds(100)).correct(englishRequest, deadline_);
+    BackendResult result = backend(std::chrono::milliseconds(100)).correct(englishRequest, deadline_);
     server_.release();
     ASSERT_TRUE(std::holds_alternative<BackendFailure>(result));
     EXPECT_EQ(std::get<BackendFailure>(result), BackendFailure::timeout);

@@ -21,7 +21,8 @@ CorrectResponse check(OfflineBackend& backend, const std::string& text, const st
                       const std::string& explain = "en") {
     service::SteadyClock clock;
     service::WorkDeadline deadline(clock, clock.now() + std::chrono::seconds(10));
-    service::BackendResult result = backend.correct(CorrectRequest{text, target, explain, Tone::natural}, deadline);
+    service::BackendResult result =
+        backend.correct(CorrectRequest{text, target, explain, Tone::natural}, deadline);
     return std::get<CorrectResponse>(result);
 }
 
@@ -29,8 +30,8 @@ TEST(OfflineBackendDeadlineTest, StopsBetweenWordsOnceTheDeadlineHasPassed) {
     service::SteadyClock clock;
     service::WorkDeadline deadline(clock, clock.now() + std::chrono::seconds(10));
     deadline.abandon();
-    service::BackendResult result =
-        sharedBackend().correct(CorrectRequest{"Ich habe heute einen Apfl gegessen", "de", "en", Tone::natural}, deadline);
+    service::BackendResult result = sharedBackend().correct(
+        CorrectRequest{"Ich habe heute einen Apfl gegessen", "de", "en", Tone::natural}, deadline);
     ASSERT_TRUE(std::holds_alternative<service::BackendFailure>(result));
     EXPECT_EQ(std::get<service::BackendFailure>(result), service::BackendFailure::timeout);
 }

@@ -13,7 +13,8 @@ namespace clarivo::testing_support {
 class RunningService {
 public:
     RunningService(service::CorrectionBackend& backend, const service::Clock& clock,
-                   const service::ServiceLimits& limits = {}, const service::HttpServer::Settings& settings = {},
+                   const service::ServiceLimits& limits = {},
+                   const service::HttpServer::Settings& settings = {},
                    service::MemoryBudget::Reader memory = &service::MemoryBudget::currentResidentBytes)
         : service_(backend, clock, limits, std::move(memory)) {
         std::string error;

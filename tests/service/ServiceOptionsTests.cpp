@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName());
 
 TEST(ServiceOptionsTest, AModelURLWithAPasswordIsRefusedWithoutEchoingIt) {
-    for (std::string_view url : {"https://user:hunter2@models.example/v1", "http://hunter2@127.0.0.1:11434/v1"}) {
+    for (std::string_view url :
+         {"https://user:hunter2@models.example/v1", "http://hunter2@127.0.0.1:11434/v1"}) {
         ParsedArguments parsed = parseArguments({"--model-url", url, "--model", "m"});
         EXPECT_EQ(parsed.action, ParsedArguments::Action::error) << url;
         EXPECT_THAT(parsed.error, testing::HasSubstr("CLARIVO_MODEL_KEY"));

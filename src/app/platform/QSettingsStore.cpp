@@ -78,8 +78,8 @@ bool QSettingsStore::moveAside(const QString& why) {
     const QString aside = brokenName(filePath_);
     const std::string file = filePath_.toStdString();
     if (QDir().rename(filePath_, aside)) {
-        say("clarivo: the settings file " + file + " cannot be read (" + why.toStdString() + "); it is kept as " +
-            aside.toStdString() + " and the settings start from their defaults");
+        say("clarivo: the settings file " + file + " cannot be read (" + why.toStdString() +
+            "); it is kept as " + aside.toStdString() + " and the settings start from their defaults");
         return true;
     }
     writable_ = false;
@@ -113,7 +113,8 @@ void QSettingsStore::keepUnreadable(std::string_view key) {
     const std::string name(key);
     if (QFile::copy(filePath_, aside))
         say("clarivo: the setting \"" + name + "\" in " + filePath_.toStdString() +
-            " cannot be read; the file is kept as " + aside.toStdString() + " and the setting starts from its default");
+            " cannot be read; the file is kept as " + aside.toStdString() +
+            " and the setting starts from its default");
     else
         say("clarivo: the setting \"" + name + "\" in " + filePath_.toStdString() +
             " cannot be read and the file cannot be copied aside; the setting starts from its default");

@@ -93,8 +93,8 @@ int set(KeyValueStore& store, std::string_view url, std::ostream& out, std::ostr
     }
     const Checked checked = check(url);
     if (!checked.accepted()) {
-        err << "clarivo: refusing the service URL \"" << WebAddress::redacted(url) << "\": " << checked.refusal
-            << "; nothing was stored\n";
+        err << "clarivo: refusing the service URL \"" << WebAddress::redacted(url)
+            << "\": " << checked.refusal << "; nothing was stored\n";
         return 1;
     }
     store.setString(key, checked.baseURL);
@@ -111,8 +111,8 @@ std::optional<std::string> stored(const KeyValueStore& store, std::ostream& err)
         return std::nullopt;
     Checked checked = check(*url);
     if (!checked.accepted()) {
-        err << "clarivo: ignoring the stored service URL \"" << WebAddress::redacted(*url) << "\": " << checked.refusal
-            << "; using the bundled local service\n";
+        err << "clarivo: ignoring the stored service URL \"" << WebAddress::redacted(*url)
+            << "\": " << checked.refusal << "; using the bundled local service\n";
         return std::nullopt;
     }
     return std::move(checked.baseURL);
