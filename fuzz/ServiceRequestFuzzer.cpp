@@ -17,7 +17,7 @@ public:
     RemoteConfig config() const override { return RemoteConfig::fallback(); }
 };
 
-service::CorrectionService& service() {
+service::CorrectionService& sharedService() {
     static EchoBackend backend;
     static service::SteadyClock clock;
     static service::ServiceLimits limits = [] {
@@ -37,11 +37,12 @@ service::CorrectionService& service() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     service::HttpRequest request{"POST", "/v1/correct/text", "linux/0.1.0", "fuzz",
                                  std::string(reinterpret_cast<const char*>(data), size)};
-    if (service().screen(request))
+    if (sharedService().screen(request))
         return 0;
     std::promise<service::HttpResponse> answered;
-    service().process(std::move(request),
-                      [&answered](service::HttpResponse answer) { answered.set_value(std::move(answer)); });
+    sharedService().process(std::move(request), [&answered](service::HttpResponse answer) {
+        answered.set_value(std::move(answer));
+    });
     service::HttpResponse answer = answered.get_future().get();
     if (answer.status != 200 && answer.status != 400 && answer.status != 413)
         __builtin_trap();
