@@ -31,8 +31,8 @@ service::OfflineBackend& backend() {
 // One service on loopback for every benchmark, with or without its answer cache.
 class Server {
 public:
-    explicit Server(std::size_t cachedAnswers, service::CorrectionBackend& corrector = backend())
-        : service_(corrector, clock_, limits(cachedAnswers)) {
+    explicit Server(std::size_t answerCacheBytes, service::CorrectionBackend& corrector = backend())
+        : service_(corrector, clock_, limits(answerCacheBytes)) {
         std::string error;
         server_ = service::HttpServer::start(service_, service::HttpServer::Settings{}, error);
     }
@@ -43,10 +43,10 @@ public:
     int port() const { return server_->port(); }
 
 private:
-    static service::ServiceLimits limits(std::size_t cachedAnswers) {
+    static service::ServiceLimits limits(std::size_t answerCacheBytes) {
         service::ServiceLimits limits;
         limits.ratePerMinute = 0;
-        limits.cachedAnswers = cachedAnswers;
+        limits.answerCacheBytes = answerCacheBytes;
         return limits;
     }
     service::SteadyClock clock_;
@@ -125,7 +125,7 @@ std::string misspelled(const std::string& word) {
 }
 
 void correctSentenceUncached(benchmark::State& state) {
-    Server server(/*cachedAnswers=*/0);
+    Server server(/*answerCacheBytes=*/0);
     Client client(server.port());
     client.check("The weather is lovely today and we will walk to the market.");
     std::vector<double> seconds;
@@ -139,7 +139,7 @@ BENCHMARK(correctSentenceUncached)->Iterations(1)->Unit(benchmark::kMillisecond)
 void twoMisspellingsFirstTime(benchmark::State& state) {
     // A backend of its own, so that no repetition finds the words in its caches.
     service::OfflineBackend fresh("/usr/share/hunspell");
-    Server server(/*cachedAnswers=*/0, fresh);
+    Server server(/*answerCacheBytes=*/0, fresh);
     Client client(server.port());
     client.check("Warm up the dictionary.");
     std::vector<double> seconds;
@@ -152,7 +152,7 @@ void twoMisspellingsFirstTime(benchmark::State& state) {
 BENCHMARK(twoMisspellingsFirstTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void twoMisspellingsCached(benchmark::State& state) {
-    Server server(/*cachedAnswers=*/4096);
+    Server server(/*answerCacheBytes=*/16 * 1024 * 1024);
     Client client(server.port());
     const std::string sentence = "I recieved teh package yesterday.";
     client.check(sentence);
@@ -166,7 +166,7 @@ BENCHMARK(twoMisspellingsCached)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 100 connections that trickle a request one byte a second while a normal client checks.
 void normalRequestAmongSlowClients(benchmark::State& state) {
-    Server server(/*cachedAnswers=*/4096);
+    Server server(/*answerCacheBytes=*/16 * 1024 * 1024);
     std::vector<int> sockets;
     for (int index = 0; index < 100; ++index) {
         int fd = socket(AF_INET, SOCK_STREAM, 0);

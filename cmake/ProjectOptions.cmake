@@ -16,3 +16,10 @@ if(CLARIVO_SANITIZE)
     target_compile_options(clarivo_options INTERFACE ${sanitizers})
     target_link_options(clarivo_options INTERFACE ${sanitizers})
 endif()
+
+# Every library is instrumented for the fuzzer; only the fuzz targets link its driver.
+if(CLARIVO_FUZZ)
+    set(fuzzing -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_compile_options(clarivo_options INTERFACE ${fuzzing})
+    target_link_options(clarivo_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -2,9 +2,8 @@
 
 #include "core/JsonCoding.h"
 #include "core/Unicode.h"
+#include "core/WebAddress.h"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace clarivo {
@@ -15,64 +14,6 @@ constexpr std::string_view platformName = "macos";
 #else
 constexpr std::string_view platformName = "linux";
 #endif
-
-std::string lowercased(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    return lower;
-}
-
-bool isDecimal(std::string_view text, std::size_t maxDigits) {
-    return !text.empty() && text.size() <= maxDigits &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int decimalValue(std::string_view digits) {
-    int value = 0;
-    for (char digit : digits)
-        value = value * 10 + (digit - '0');
-    return value;
-}
-
-// Dotted decimal without leading zeros (which some resolvers read as octal), starting with 127.
-bool isLoopbackIPv4(std::string_view host) {
-    int parts = 0;
-    while (true) {
-        std::size_t dot = host.find('.');
-        std::string_view part = host.substr(0, dot);
-        bool canonical =
-            isDecimal(part, 3) && (part.size() == 1 || part[0] != '0') && decimalValue(part) <= 255;
-        if (!canonical || (parts == 0 && part != "127"))
-            return false;
-        ++parts;
-        if (dot == std::string_view::npos)
-            return parts == 4;
-        host.remove_prefix(dot + 1);
-    }
-}
-
-// `authority` is host[:port] and nothing else: any other form is not recognised as loopback.
-bool isLoopbackAuthority(std::string_view authority) {
-    std::string_view host = authority;
-    std::string_view rest;
-    if (authority.starts_with('[')) {
-        std::size_t close = authority.find(']');
-        if (close == std::string_view::npos)
-            return false;
-        host = authority.substr(1, close - 1);
-        rest = authority.substr(close + 1);
-        if (host != "::1")
-            return false;
-    } else {
-        std::size_t colon = authority.find(':');
-        host = authority.substr(0, colon);
-        rest = colon == std::string_view::npos ? std::string_view{} : authority.substr(colon);
-        if (lowercased(host) != "localhost" && !isLoopbackIPv4(host))
-            return false;
-    }
-    return rest.empty() || (rest[0] == ':' && isDecimal(rest.substr(1), 5));
-}
 
 CallResult<HTTPResponse> toCallResult(TransportResult result) {
     if (auto* response = std::get_if<HTTPResponse>(&result))
@@ -188,16 +129,7 @@ void APIClient::perform(HTTPRequest request, CancellationToken token, Completion
 }
 
 bool APIClient::isPrivateBaseURL(std::string_view baseURL) {
-    std::size_t separator = baseURL.find("://");
-    if (separator == std::string_view::npos)
-        return false;
-    std::string scheme = lowercased(baseURL.substr(0, separator));
-    if (scheme == "https")
-        return true;
-    if (scheme != "http")
-        return false;
-    std::string_view afterScheme = baseURL.substr(separator + 3);
-    return isLoopbackAuthority(afterScheme.substr(0, afterScheme.find_first_of("/?#")));
+    return WebAddress::isHttps(baseURL) || WebAddress::isLoopback(baseURL);
 }
 
 } // namespace clarivo

@@ -1,5 +1,7 @@
 #include "core/CurlTransport.h"
 
+#include "core/WebAddress.h"
+
 #include <curl/curl.h>
 
 #include <cstdint>
@@ -65,13 +67,15 @@ TransportError::Kind kindOf(CURLcode code) {
 struct Transfer {
     std::uint64_t id = 0;
     HTTPRequest request;
+    std::string originalURL;
+    int redirects = 0;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string body;
     bool oversized = false;
 
     Transfer(std::uint64_t transferID, HTTPRequest sent)
-        : id(transferID), request(std::move(sent)), easy(curl_easy_init()) {}
+        : id(transferID), request(std::move(sent)), originalURL(request.url), easy(curl_easy_init()) {}
     ~Transfer() {
         if (easy)
             curl_easy_cleanup(easy);
@@ -85,6 +89,7 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* co
     auto& transfer = *static_cast<Transfer*>(context);
     std::size_t bytes = size * count;
     if (transfer.body.size() + bytes > CurlTransport::maxBodyBytes) {
+        transfer.body.append(data, CurlTransport::maxBodyBytes - transfer.body.size());
         transfer.oversized = true;
         return 0; // anything but `bytes` ends the transfer
     }
@@ -138,16 +143,36 @@ bool configure(Transfer& transfer, const std::string& noProxy) {
     return ok;
 }
 
-TransportResult resultOf(Transfer& transfer, CURLcode code) {
-    if (transfer.oversized || code == CURLE_FILESIZE_EXCEEDED)
-        return APIError::badResponse();
-    if (code != CURLE_OK)
-        return TransportError{kindOf(code), curl_easy_strerror(code)};
+// The answer's status; 0 when there is none that is valid.
+int statusOf(Transfer& transfer) {
     long status = 0;
-    if (curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status <= 0 ||
+    if (curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 100 ||
         status > 999)
+        return 0;
+    return static_cast<int>(status);
+}
+
+// An answer whose body was cut keeps its status: a 429 still pauses, a 503 still says busy.
+TransportResult resultOf(Transfer& transfer, CURLcode code) {
+    bool cut = transfer.oversized || code == CURLE_FILESIZE_EXCEEDED;
+    if (code != CURLE_OK && !cut)
+        return TransportError{kindOf(code), curl_easy_strerror(code)};
+    int status = statusOf(transfer);
+    if (status == 0 || (cut && status >= 200 && status <= 299))
         return APIError::badResponse();
-    return HTTPResponse{static_cast<int>(status), std::move(transfer.body)};
+    return HTTPResponse{status, std::move(transfer.body)};
+}
+
+// Where a 307 or 308 answer of a finished transfer sends it next, when it is to be followed.
+std::optional<std::string> redirectTarget(Transfer& transfer, CURLcode code) {
+    int status = code == CURLE_OK ? statusOf(transfer) : 0;
+    if ((status != 307 && status != 308) || transfer.redirects >= CurlTransport::maxRedirects)
+        return std::nullopt;
+    char* location = nullptr;
+    if (curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location ||
+        !CurlTransport::followsRedirect(transfer.originalURL, location))
+        return std::nullopt;
+    return std::string(location);
 }
 
 TransportError cancelledError() {
@@ -281,9 +306,22 @@ private:
                 continue;
             CURLcode code = message->data.result;
             std::uint64_t id = transfer->id;
+            if (std::optional<std::string> target = redirectTarget(*transfer, code);
+                target && follow(*transfer, *target))
+                continue;
             post(id, resultOf(*transfer, code));
             drop(id);
         }
+    }
+
+    // Sends the same request (method, headers and body: what 307 and 308 keep) to `target`.
+    bool follow(Transfer& transfer, const std::string& target) {
+        curl_multi_remove_handle(shared_.multi, transfer.easy);
+        ++transfer.redirects;
+        transfer.request.url = target;
+        transfer.body.clear();
+        return curl_easy_setopt(transfer.easy, CURLOPT_URL, transfer.request.url.c_str()) == CURLE_OK &&
+               curl_multi_add_handle(shared_.multi, transfer.easy) == CURLM_OK;
     }
 
     void post(std::uint64_t id, TransportResult result) {
@@ -297,6 +335,11 @@ private:
     std::weak_ptr<Shared> weak_;
     std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
 };
+
+bool CurlTransport::followsRedirect(std::string_view originalURL, std::string_view target) {
+    return WebAddress::isHttps(target) ||
+           (WebAddress::isLoopback(target) && WebAddress::isLoopback(originalURL));
+}
 
 CurlTransport::CurlTransport(MainLoop& loop) {
     initialiseCurlOnce();

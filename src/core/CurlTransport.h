@@ -14,8 +14,15 @@ namespace clarivo {
 // belongs to the main thread.
 class CurlTransport final : public HTTPTransport {
 public:
-    // Longer bodies are no answer of the service: they end as `badResponse`.
+    // A longer body is cut here: a success answer with it is `badResponse`, a failure answer
+    // keeps its status.
     static constexpr std::size_t maxBodyBytes = 1024 * 1024;
+    // A 307 or 308 is followed this often at most, and only where `followsRedirect` allows;
+    // any other redirect is the status it was.
+    static constexpr int maxRedirects = 3;
+
+    // https anywhere, or plain http to loopback when the request was first sent to loopback.
+    static bool followsRedirect(std::string_view originalURL, std::string_view target);
 
     // `loop` must outlive the transport.
     explicit CurlTransport(MainLoop& loop);

@@ -20,6 +20,12 @@ public:
     virtual void setString(std::string_view key, std::string_view value) = 0;
     virtual void setBytes(std::string_view key, std::string_view bytes) = 0;
     virtual void remove(std::string_view key) = 0;
+
+    // The value stored under `key` exists but could not be read: what the store holds is kept
+    // aside before anything overwrites it. Nothing to do where no value can be lost that way.
+    virtual void keepUnreadable(std::string_view key) { (void)key; }
+    // False once a write has failed to reach the store (the values still hold for this run).
+    virtual bool saves() const { return true; }
 };
 
 } // namespace clarivo

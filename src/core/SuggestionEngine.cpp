@@ -148,9 +148,11 @@ void SuggestionEngine::setState(EngineState state) {
         return;
     state_ = std::move(state);
     if (onChange) {
-        // A copy, so that a callback that replaces `onChange` does not destroy itself mid-call.
+        // Copies, so that a callback that replaces `onChange` does not destroy itself mid-call, and
+        // a re-entrant call that changes the state does not change it under the callback.
         auto notify = onChange;
-        notify(state_);
+        EngineState current = state_;
+        notify(current);
     }
 }
 

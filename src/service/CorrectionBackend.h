@@ -3,8 +3,8 @@
 #include "core/CorrectRequest.h"
 #include "core/CorrectResponse.h"
 #include "core/RemoteConfig.h"
+#include "service/WorkDeadline.h"
 
-#include <chrono>
 #include <variant>
 
 namespace clarivo::service {
@@ -20,8 +20,9 @@ class CorrectionBackend {
 public:
     virtual ~CorrectionBackend() = default;
 
-    // `request.text` is NFC, within the length limit. `timeBudget` is what is left of the deadline.
-    virtual BackendResult correct(const CorrectRequest& request, std::chrono::milliseconds timeBudget) = 0;
+    // `request.text` is NFC, within the length limit. Work stops, with `timeout`, once the
+    // deadline has passed: nobody waits for its answer any more.
+    virtual BackendResult correct(const CorrectRequest& request, const WorkDeadline& deadline) = 0;
     // The languages this backend can really serve.
     virtual RemoteConfig config() const = 0;
 };

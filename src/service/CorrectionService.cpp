@@ -77,10 +77,11 @@ struct PendingAnswer {
 } // namespace
 
 CorrectionService::CorrectionService(CorrectionBackend& backend, const Clock& clock,
-                                     const ServiceLimits& limits)
+                                     const ServiceLimits& limits, MemoryBudget::Reader memory)
     : backend_(backend), clock_(clock), limits_(limits), configBody_(json::encode(backend.config())),
-      rateLimit_(clock, limits.ratePerMinute, limits.burst), answers_(limits.cachedAnswers),
-      deadlines_(clock), pool_(limits.workers, limits.maxInFlight) {}
+      rateLimit_(clock, limits.ratePerMinute, limits.burst), answers_(limits.answerCacheBytes),
+      memory_(clock, limits.maxMemoryBytes, std::move(memory)), deadlines_(clock),
+      pool_(limits.workers, limits.maxInFlight) {}
 
 CorrectionService::~CorrectionService() {
     stop();
@@ -116,6 +117,8 @@ std::optional<HttpResponse> CorrectionService::screen(const HttpRequest& request
         std::string_view install = request.installHeader ? std::string_view(*request.installHeader) : "";
         if (std::optional<int> wait = rateLimit_.take(install.substr(0, maxInstallKeyBytes)))
             return record(failure(429, wait));
+        if (memory_.exceeded())
+            return record(failure(503, busyRetryAfter));
     }
     return std::nullopt;
 }
@@ -150,7 +153,7 @@ void CorrectionService::process(HttpRequest request, std::function<void(HttpResp
 
 void CorrectionService::dispatch(CorrectRequest request, std::string cacheKey,
                                  std::function<void(HttpResponse)> reply) {
-    SteadyTime deadline = clock_.now() + limits_.deadline;
+    auto deadline = std::make_shared<WorkDeadline>(clock_, clock_.now() + limits_.deadline);
     auto pending = std::make_shared<PendingAnswer>();
     pending->reply = std::move(reply);
     auto answer = [this, pending](HttpResponse response) {
@@ -158,12 +161,15 @@ void CorrectionService::dispatch(CorrectRequest request, std::string cacheKey,
         if (pending->answer(std::move(response)))
             stats_.record(status);
     };
-    DeadlineWatcher::Id watch = deadlines_.add(deadline, [answer] { answer(failure(504)); });
+    DeadlineWatcher::Id watch = deadlines_.add(deadline->at(), [answer, deadline] {
+        deadline->abandon();
+        answer(failure(504));
+    });
     bool accepted = pool_.trySubmit([this, pending, answer, watch, deadline, request = std::move(request),
                                      cacheKey = std::move(cacheKey)] {
         if (pending->answered)
             return;
-        HttpResponse response = answerFromBackend(request, cacheKey, deadline);
+        HttpResponse response = answerFromBackend(request, cacheKey, *deadline);
         deadlines_.cancel(watch);
         answer(std::move(response));
     });
@@ -174,12 +180,11 @@ void CorrectionService::dispatch(CorrectRequest request, std::string cacheKey,
 }
 
 HttpResponse CorrectionService::answerFromBackend(const CorrectRequest& request, const std::string& cacheKey,
-                                                  SteadyTime deadline) {
-    auto budget = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_.now());
-    if (budget.count() <= 0)
+                                                  const WorkDeadline& deadline) {
+    if (deadline.passed())
         return failure(504);
     try {
-        BackendResult result = backend_.correct(request, budget);
+        BackendResult result = backend_.correct(request, deadline);
         if (const auto* failed = std::get_if<BackendFailure>(&result))
             return failure(*failed == BackendFailure::timeout ? 504 : 502);
         std::string body = json::encode(std::get<CorrectResponse>(result));

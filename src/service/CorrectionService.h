@@ -5,8 +5,10 @@
 #include "service/DeadlineWatcher.h"
 #include "service/HttpExchange.h"
 #include "service/LruCache.h"
+#include "service/MemoryBudget.h"
 #include "service/ServiceStats.h"
 #include "service/TokenBucket.h"
+#include "service/WorkDeadline.h"
 #include "service/WorkPool.h"
 
 #include <chrono>
@@ -25,7 +27,10 @@ struct ServiceLimits {
     std::size_t maxInFlight = 64;
     double ratePerMinute = 600;
     double burst = 60;
-    std::size_t cachedAnswers = 4096;
+    // Bytes the cache of answers may take (keys, bodies and bookkeeping).
+    std::size_t answerCacheBytes = 16 * 1024 * 1024;
+    // Resident memory past which new checks are answered busy; 0 for no bound.
+    std::size_t maxMemoryBytes = 0;
 };
 
 // The service's two calls and every failure answer, independent of the HTTP library: the
@@ -34,13 +39,16 @@ class CorrectionService {
 public:
     static constexpr int busyRetryAfter = 1;
 
-    CorrectionService(CorrectionBackend& backend, const Clock& clock, const ServiceLimits& limits);
+    // `memory` reads the resident bytes (tests pass their own).
+    CorrectionService(CorrectionBackend& backend, const Clock& clock, const ServiceLimits& limits,
+                      MemoryBudget::Reader memory = &MemoryBudget::currentResidentBytes);
     ~CorrectionService();
     CorrectionService(const CorrectionService&) = delete;
     CorrectionService& operator=(const CorrectionService&) = delete;
 
     // The answer for a request that fails on its method, path or headers alone (404, 401,
-    // 429), or none when its body should be read. Takes a rate-limit token for checks.
+    // 429), or for a check while memory is over its budget (503); none when its body should
+    // be read. Takes a rate-limit token for checks.
     std::optional<HttpResponse> screen(const HttpRequest& request);
 
     // Answers a screened request, with its whole body. `reply` runs exactly once, on this
@@ -65,7 +73,7 @@ public:
 private:
     void dispatch(CorrectRequest request, std::string cacheKey, std::function<void(HttpResponse)> reply);
     HttpResponse answerFromBackend(const CorrectRequest& request, const std::string& cacheKey,
-                                   SteadyTime deadline);
+                                   const WorkDeadline& deadline);
     HttpResponse record(HttpResponse response);
 
     CorrectionBackend& backend_;
@@ -75,6 +83,7 @@ private:
     ServiceStats stats_;
     TokenBucket rateLimit_;
     LruCache<std::string> answers_;
+    MemoryBudget memory_;
     DeadlineWatcher deadlines_;
     WorkPool pool_;
 };

@@ -18,6 +18,46 @@ constexpr std::size_t discardLimit = 1024 * 1024;
 
 const std::string loopback = "127.0.0.1";
 
+// How often the guard looks for requests that are overdue.
+constexpr std::chrono::milliseconds sweepEvery{250};
+// Connections beyond which a new one closes the longest-waiting one, so that it gets served.
+constexpr unsigned reservedConnections = 64;
+
+} // namespace
+
+struct HttpServer::Context {
+    CorrectionService& service;
+    SteadyClock clock;
+    ConnectionGuard guard;
+
+    Context(CorrectionService& served, const ConnectionGuard::Limits& limits)
+        : service(served), guard(clock, limits, [](int socket) {
+              // The socket stays open (no other connection can take its number) until the
+              // server sees it end and closes it.
+              shutdown(socket, SHUT_RDWR);
+          }) {}
+};
+
+namespace {
+
+int socketOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    return info ? info->connect_fd : -1;
+}
+
+std::string clientOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    char text[INET6_ADDRSTRLEN] = "";
+    if (!info || !info->client_addr)
+        return text;
+    const sockaddr* address = info->client_addr;
+    if (address->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+    else if (address->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
+    return text;
+}
+
 // One request on one connection, from its headers to its answer.
 struct Exchange {
     HttpRequest request;
@@ -60,8 +100,9 @@ MHD_Result send(MHD_Connection* connection, const HttpResponse& answer) {
     return queued;
 }
 
-MHD_Result begin(CorrectionService& service, MHD_Connection* connection, const char* url, const char* method,
-                 void** state) {
+MHD_Result begin(HttpServer::Context& context, MHD_Connection* connection, const char* url,
+                 const char* method, void** state) {
+    CorrectionService& service = context.service;
     auto exchange = std::make_unique<Exchange>();
     exchange->request.method = method;
     exchange->request.path = url;
@@ -74,9 +115,10 @@ MHD_Result begin(CorrectionService& service, MHD_Connection* connection, const c
             early = service.bodyTooLarge();
     }
     *state = exchange.release();
-    if (early)
-        return send(connection, *early);
-    return MHD_YES;
+    if (!early)
+        return MHD_YES;
+    context.guard.requestArrived(socketOf(connection));
+    return send(connection, *early);
 }
 
 MHD_Result receive(CorrectionService& service, Exchange& exchange, const char* data, std::size_t size) {
@@ -91,13 +133,15 @@ MHD_Result receive(CorrectionService& service, Exchange& exchange, const char* d
 }
 
 // The body is complete: answer at once, or suspend the connection until the service answers.
-MHD_Result finish(CorrectionService& service, MHD_Connection* connection, Exchange& exchange) {
+MHD_Result finish(HttpServer::Context& context, MHD_Connection* connection, Exchange& exchange) {
+    CorrectionService& service = context.service;
     std::unique_lock lock(exchange.mutex);
     if (exchange.ready)
         return send(connection, *exchange.ready);
     if (exchange.dispatched)
         return MHD_YES;
     exchange.dispatched = true;
+    context.guard.requestArrived(socketOf(connection));
     if (exchange.discarded > 0)
         return send(connection, service.bodyTooLarge());
     lock.unlock();
@@ -119,27 +163,37 @@ MHD_Result finish(CorrectionService& service, MHD_Connection* connection, Exchan
 
 MHD_Result handle(void* context, MHD_Connection* connection, const char* url, const char* method,
                   const char* /*version*/, const char* uploadData, std::size_t* uploadSize, void** state) {
-    CorrectionService& service = *static_cast<CorrectionService*>(context);
+    auto& server = *static_cast<HttpServer::Context*>(context);
     if (!*state)
-        return begin(service, connection, url, method, state);
+        return begin(server, connection, url, method, state);
     Exchange& exchange = *static_cast<Exchange*>(*state);
     if (*uploadSize > 0) {
         std::size_t size = *uploadSize;
         *uploadSize = 0;
-        return receive(service, exchange, uploadData, size);
+        return receive(server.service, exchange, uploadData, size);
     }
-    return finish(service, connection, exchange);
+    return finish(server, connection, exchange);
 }
 
-void completed(void* /*context*/, MHD_Connection* /*connection*/, void** state,
-               MHD_RequestTerminationCode /*code*/) {
+void completed(void* context, MHD_Connection* connection, void** state, MHD_RequestTerminationCode /*code*/) {
+    static_cast<HttpServer::Context*>(context)->guard.answered(socketOf(connection));
     delete static_cast<Exchange*>(*state);
     *state = nullptr;
 }
 
+void connectionChanged(void* context, MHD_Connection* connection, void** /*socketState*/,
+                       MHD_ConnectionNotificationCode change) {
+    ConnectionGuard& guard = static_cast<HttpServer::Context*>(context)->guard;
+    if (change == MHD_CONNECTION_NOTIFY_STARTED)
+        guard.opened(socketOf(connection), clientOf(connection));
+    else
+        guard.closed(socketOf(connection));
+}
+
 } // namespace
 
-HttpServer::HttpServer(MHD_Daemon* daemon, int port) : daemon_(daemon), port_(port) {}
+HttpServer::HttpServer(std::unique_ptr<Context> context, MHD_Daemon* daemon, int port)
+    : context_(std::move(context)), daemon_(daemon), port_(port), sweeper_([this] { sweep(); }) {}
 
 std::unique_ptr<HttpServer> HttpServer::start(CorrectionService& service, const Settings& settings,
                                               std::string& error) {
@@ -160,12 +214,16 @@ std::unique_ptr<HttpServer> HttpServer::start(CorrectionService& service, const 
         error = "not a numeric IPv4 or IPv6 address: " + settings.listenAddress;
         return nullptr;
     }
+    ConnectionGuard::Limits limits{settings.maxConnections, reservedConnections,
+                                   settings.connectionsPerClient, settings.requestTimeout};
+    auto context = std::make_unique<Context>(service, limits);
     MHD_Daemon* daemon = MHD_start_daemon(
-        flags, static_cast<std::uint16_t>(settings.port), nullptr, nullptr, &handle, &service,
+        flags, static_cast<std::uint16_t>(settings.port), nullptr, nullptr, &handle, context.get(),
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address), MHD_OPTION_THREAD_POOL_SIZE,
         static_cast<unsigned>(settings.ioThreads), MHD_OPTION_CONNECTION_TIMEOUT,
-        static_cast<unsigned>(settings.idleTimeout.count()), MHD_OPTION_CONNECTION_LIMIT, 4096u,
-        MHD_OPTION_NOTIFY_COMPLETED, &completed, nullptr, MHD_OPTION_END);
+        static_cast<unsigned>(settings.idleTimeout.count()), MHD_OPTION_CONNECTION_LIMIT,
+        settings.maxConnections, MHD_OPTION_NOTIFY_COMPLETED, &completed, context.get(),
+        MHD_OPTION_NOTIFY_CONNECTION, &connectionChanged, context.get(), MHD_OPTION_END);
     if (!daemon) {
         error = "cannot listen on " + settings.listenAddress + " port " + std::to_string(settings.port) +
                 ": " + std::strerror(errno);
@@ -173,7 +231,7 @@ std::unique_ptr<HttpServer> HttpServer::start(CorrectionService& service, const 
     }
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
     int bound = info ? info->port : settings.port;
-    return std::unique_ptr<HttpServer>(new HttpServer(daemon, bound));
+    return std::unique_ptr<HttpServer>(new HttpServer(std::move(context), daemon, bound));
 }
 
 HttpServer::~HttpServer() {
@@ -181,10 +239,27 @@ HttpServer::~HttpServer() {
 }
 
 void HttpServer::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (sweeper_.joinable())
+        sweeper_.join();
     if (!daemon_)
         return;
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+}
+
+std::size_t HttpServer::connections() const {
+    return context_->guard.open();
+}
+
+void HttpServer::sweep() {
+    std::unique_lock lock(mutex_);
+    while (!wake_.wait_for(lock, sweepEvery, [this] { return stopping_; }))
+        context_->guard.closeOverdue();
 }
 
 } // namespace clarivo::service

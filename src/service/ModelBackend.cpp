@@ -1,5 +1,6 @@
 #include "service/ModelBackend.h"
 
+#include "core/Unicode.h"
 #include "service/Log.h"
 
 #include <curl/curl.h>
@@ -115,6 +116,31 @@ std::optional<std::string> optionalCode(const json::Json& answer, const char* ke
     return code;
 }
 
+// Each fix's `from` is wording of the sent text, found in order, each after the one before; for
+// a correction, making the fixes there gives the suggestion. A model that invents wording
+// ("banana" to "apple" in a text without bananas) is not passed on.
+bool fixesFitText(const CorrectResponse& response, std::string_view text) {
+    std::string reached;
+    std::size_t position = 0;
+    for (const Fix& fix : response.fixes) {
+        std::size_t found = fix.from.empty() ? std::string_view::npos : text.find(fix.from, position);
+        if (found == std::string_view::npos)
+            return false;
+        reached.append(text.substr(position, found - position)).append(fix.to);
+        position = found + fix.from.size();
+    }
+    reached.append(text.substr(position));
+    return response.status != ResultStatus::corrected || reached == response.suggestion;
+}
+
+void normalise(CorrectResponse& response) {
+    response.suggestion = unicode::toNFC(response.suggestion);
+    for (Fix& fix : response.fixes) {
+        fix.from = unicode::toNFC(fix.from);
+        fix.to = unicode::toNFC(fix.to);
+    }
+}
+
 // The message content, as the answer object the schema asks for.
 std::optional<json::Json> answerObject(std::string_view body) {
     std::optional<json::Json> completion = json::parse(body);
@@ -140,6 +166,11 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* targe
         return 0; // stops the transfer
     body->append(data, bytes);
     return bytes;
+}
+
+// Called by curl about once a second and on every chunk; a non-zero answer ends the transfer.
+int stopWhenAbandoned(void* deadline, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const WorkDeadline*>(deadline)->passed() ? 1 : 0;
 }
 
 struct CurlDeleter {
@@ -202,19 +233,22 @@ std::optional<CorrectResponse> ModelBackend::parseAnswer(std::string_view body,
     if (response.status == ResultStatus::unchanged && !fixes->empty())
         return std::nullopt;
     response.fixes = std::move(*fixes);
+    normalise(response);
+    if (!fixesFitText(response, request.text))
+        return std::nullopt;
     response.alternatives = std::move(*alternatives);
     if (response.status != ResultStatus::unclear && !response.targetLanguage)
         response.targetLanguage = request.targetLanguage;
     return response;
 }
 
-BackendResult ModelBackend::correct(const CorrectRequest& request, std::chrono::milliseconds timeBudget) {
+BackendResult ModelBackend::correct(const CorrectRequest& request, const WorkDeadline& deadline) {
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle) {
         log::line("model backend: cannot create an HTTP handle");
         return BackendFailure::upstream;
     }
-    std::chrono::milliseconds timeout = timeBudget;
+    std::chrono::milliseconds timeout = deadline.left();
     if (settings_.timeout.count() > 0)
         timeout = std::min(timeout, settings_.timeout);
     std::string body = requestBody(request);
@@ -234,8 +268,11 @@ BackendResult ModelBackend::correct(const CorrectRequest& request, std::chrono::
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(timeout.count(), 1)));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &stopWhenAbandoned);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &deadline);
     CURLcode result = curl_easy_perform(curl);
-    if (result == CURLE_OPERATION_TIMEDOUT)
+    if (result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK)
         return BackendFailure::timeout;
     if (result != CURLE_OK) {
         log::line(std::string("model backend: ") + curl_easy_strerror(result));

@@ -10,7 +10,7 @@
 namespace clarivo::service {
 
 // Forwards checks to an OpenAI-compatible chat-completions server, asking for an answer in a
-// JSON schema, and passes on only answers that are valid responses.
+// JSON schema, and passes on only answers that are valid responses whose fixes fit the text.
 class ModelBackend final : public CorrectionBackend {
 public:
     struct Settings {
@@ -27,7 +27,7 @@ public:
 
     explicit ModelBackend(Settings settings);
 
-    BackendResult correct(const CorrectRequest& request, std::chrono::milliseconds timeBudget) override;
+    BackendResult correct(const CorrectRequest& request, const WorkDeadline& deadline) override;
     // A model can write every language of the built-in configuration.
     RemoteConfig config() const override { return RemoteConfig::fallback(); }
 

@@ -64,12 +64,16 @@ public:
         : spelling_(spelling), text_(text), language_(std::move(language)), explain_(explain),
           words_(scanWords(text)), editOfWord_(words_.size()) {}
 
-    CorrectResponse run() {
+    // Stops between words once the deadline has passed.
+    BackendResult run(const WorkDeadline& deadline) {
         std::vector<bool> repeated = markRepetitions();
         prefetchSuggestions(repeated);
-        for (std::size_t index = 0; index < words_.size(); ++index)
+        for (std::size_t index = 0; index < words_.size(); ++index) {
+            if (deadline.passed())
+                return BackendFailure::timeout;
             if (!repeated[index])
                 checkWord(index);
+        }
         if (isEnglish())
             applyGrammar(repeated);
         for (const rules::Range& run : rules::doubledSpaces(text_))
@@ -388,8 +392,7 @@ void OfflineBackend::startLoading() {
         loader_ = std::thread([this] { spelling_.loadAll(); });
 }
 
-BackendResult OfflineBackend::correct(const CorrectRequest& request,
-                                      std::chrono::milliseconds /*timeBudget*/) {
+BackendResult OfflineBackend::correct(const CorrectRequest& request, const WorkDeadline& deadline) {
     Explanations explain(request.explainLanguage);
     std::string language = this->language(request.text, request.targetLanguage);
     if (language.empty() || !spelling_.serves(language)) {
@@ -400,7 +403,7 @@ BackendResult OfflineBackend::correct(const CorrectRequest& request,
             response.detectedLanguage = language;
         return response;
     }
-    return Checker(spelling_, request.text, language, explain).run();
+    return Checker(spelling_, request.text, language, explain).run(deadline);
 }
 
 RemoteConfig OfflineBackend::config() const {

@@ -25,7 +25,7 @@ public:
     // dictionary they need.
     void startLoading();
 
-    BackendResult correct(const CorrectRequest& request, std::chrono::milliseconds timeBudget) override;
+    BackendResult correct(const CorrectRequest& request, const WorkDeadline& deadline) override;
     RemoteConfig config() const override;
 
     SpellChecker& spelling() { return spelling_; }

@@ -1,5 +1,7 @@
 #include "service/ServiceOptions.h"
 
+#include "core/WebAddress.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -36,6 +38,16 @@ template <class Number> Setter numberIn(Number ServiceOptions::*field, Number lo
     };
 }
 
+Setter wholeSeconds(std::chrono::seconds ServiceOptions::*field) {
+    return [field](ServiceOptions& options, std::string_view value) {
+        std::optional<unsigned> seconds = parseNumber<unsigned>(value);
+        if (!seconds || *seconds < 1 || *seconds > 3600)
+            return false;
+        options.*field = std::chrono::seconds(*seconds);
+        return true;
+    };
+}
+
 Setter text(std::string ServiceOptions::*field) {
     return [field](ServiceOptions& options, std::string_view value) {
         if (value.empty())
@@ -66,14 +78,10 @@ const std::map<std::string_view, Setter>& setters() {
         {"--io-threads", numberIn(&ServiceOptions::ioThreads, 1u, 64u)},
         {"--rate", numberIn(&ServiceOptions::ratePerMinute, 0.0, 1e9)},
         {"--burst", numberIn(&ServiceOptions::burst, 1.0, 1e9)},
-        {"--idle-timeout",
-         [](ServiceOptions& options, std::string_view value) {
-             std::optional<unsigned> seconds = parseNumber<unsigned>(value);
-             if (!seconds || *seconds < 1 || *seconds > 3600)
-                 return false;
-             options.idleTimeout = std::chrono::seconds(*seconds);
-             return true;
-         }},
+        {"--idle-timeout", wholeSeconds(&ServiceOptions::idleTimeout)},
+        {"--request-timeout", wholeSeconds(&ServiceOptions::requestTimeout)},
+        {"--connections-per-client", numberIn(&ServiceOptions::connectionsPerClient, 1u, 4096u)},
+        {"--max-memory", numberIn<std::size_t>(&ServiceOptions::maxMemoryMiB, 64, 1024 * 1024)},
         {"--dictionaries", text(&ServiceOptions::dictionaryDirectory)},
         {"--model-url", text(&ServiceOptions::modelURL)},
         {"--model", text(&ServiceOptions::modelName)},
@@ -121,8 +129,12 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& arguments) {
                 return failure(std::string(name) + " needs a value");
             value = arguments[++index];
         }
+        if (name == "--model-url" && WebAddress::hasUserInfo(*value))
+            return failure("--model-url must not carry a user name or password: put the key in "
+                           "--model-key-file or " +
+                           std::string(modelKeyVariable));
         if (!setter->second(parsed.options, *value))
-            return failure("invalid value for " + std::string(name) + ": " + std::string(*value));
+            return failure("invalid value for " + std::string(name) + ": " + WebAddress::redacted(*value));
     }
     if (parsed.options.modelURL.empty() &&
         (!parsed.options.modelName.empty() || !parsed.options.modelKeyFile.empty()))
@@ -149,10 +161,17 @@ dictionaries, or forwards to a language-model server of your own.
   --rate N               checks per minute per installation, 0 for no limit (default 600)
   --burst N              checks an installation may send at once (default 60)
   --idle-timeout SECONDS close connections idle this long (default 30)
+  --request-timeout SECONDS  time a request has to arrive whole, headers and body
+                         (default 10)
+  --connections-per-client N  connections one address may hold (default 256); past it,
+                         the oldest one still sending its request is closed
+  --max-memory MIB       resident memory past which checks are answered 503 (default 512)
   --dictionaries DIR     Hunspell dictionaries (default /usr/share/hunspell)
 
 Language-model backend (any OpenAI-compatible chat-completions server):
-  --model-url URL        the server's base address, for example http://127.0.0.1:11434/v1
+  --model-url URL        the server's base address, for example http://127.0.0.1:11434/v1;
+                         without a user name or password. The key is sent only over
+                         https or to this computer
   --model NAME           the model to ask
   --model-key-file FILE  file whose first line is the server's key; otherwise the key is
                          read from the environment variable CLARIVO_MODEL_KEY, if set

@@ -26,6 +26,13 @@ struct ServiceOptions {
     double ratePerMinute = 600;
     double burst = 60;
     std::chrono::seconds idleTimeout{30};
+    // Time a request has to arrive whole, headers and body, from the connection's start or its
+    // previous answer: a client that trickles bytes cannot keep a connection for ever.
+    std::chrono::seconds requestTimeout{10};
+    // Connections one client address may hold at once.
+    unsigned connectionsPerClient = 256;
+    // Resident memory past which new checks are answered busy, in MiB.
+    std::size_t maxMemoryMiB = 512;
     std::string dictionaryDirectory = "/usr/share/hunspell";
 
     // The language-model backend, used when `modelURL` is set.

@@ -1,5 +1,7 @@
 #include "service/ServiceRunner.h"
 
+#include "core/APIClient.h"
+#include "core/WebAddress.h"
 #include "service/CorrectionService.h"
 #include "service/HttpServer.h"
 #include "service/Log.h"
@@ -35,6 +37,7 @@ ServiceLimits limitsOf(const ServiceOptions& options) {
     limits.maxInFlight = options.maxInFlight;
     limits.ratePerMinute = options.ratePerMinute;
     limits.burst = options.burst;
+    limits.maxMemoryBytes = options.maxMemoryMiB * 1024 * 1024;
     return limits;
 }
 
@@ -74,10 +77,15 @@ std::unique_ptr<CorrectionBackend> makeBackend(const ServiceOptions& options, st
         error = key.error;
         return nullptr;
     }
+    if (key.key && !APIClient::isPrivateBaseURL(options.modelURL)) {
+        error = "the model key is sent only over https or to this computer, and " +
+                WebAddress::redacted(options.modelURL) + " is plain http to another host";
+        return nullptr;
+    }
     ModelBackend::Settings settings{options.modelURL, options.modelName, key.key, options.modelTimeout};
     auto model = std::make_unique<ModelBackend>(settings);
-    log::line("model backend at " + model->endpoint() + " with model " + options.modelName +
-              (key.key ? ", with a key" : ", without a key"));
+    log::line("model backend at " + WebAddress::redacted(model->endpoint()) + " with model " +
+              options.modelName + (key.key ? ", with a key" : ", without a key"));
     return model;
 }
 
@@ -114,8 +122,13 @@ int runService(std::string_view program, const std::vector<std::string_view>& ar
     }
     SteadyClock clock;
     CorrectionService service(*backend, clock, limitsOf(options));
-    HttpServer::Settings settings{options.listenAddress, options.port, options.ioThreads,
-                                  options.idleTimeout};
+    HttpServer::Settings settings;
+    settings.listenAddress = options.listenAddress;
+    settings.port = options.port;
+    settings.ioThreads = options.ioThreads;
+    settings.idleTimeout = options.idleTimeout;
+    settings.requestTimeout = options.requestTimeout;
+    settings.connectionsPerClient = options.connectionsPerClient;
     std::unique_ptr<HttpServer> server = HttpServer::start(service, settings, error);
     if (!server) {
         log::line(error);

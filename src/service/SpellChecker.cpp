@@ -71,8 +71,8 @@ struct SpellChecker::Language {
     std::filesystem::path affix;
     std::once_flag loaded;
     std::unique_ptr<nuspell::Dictionary> dictionary;
-    LruCache<bool> spelled{50000};
-    LruCache<std::optional<Suggestion>> suggested{5000};
+    LruCache<bool> spelled{spellingCacheBytes};
+    LruCache<std::optional<Suggestion>> suggested{suggestionCacheBytes};
 };
 
 SpellChecker::SpellChecker(std::filesystem::path directory, std::filesystem::path englishLists)
@@ -129,7 +129,7 @@ bool SpellChecker::serves(std::string_view code) {
 bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
     Language* language = find(code);
     const nuspell::Dictionary* loaded = language ? dictionary(*language) : nullptr;
-    if (!loaded)
+    if (!loaded || word.size() > maxWordBytes)
         return false;
     std::string key(word);
     if (std::optional<bool> cached = language->spelled.find(key))
@@ -169,7 +169,8 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(const nuspell::Dictionary
 std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::string_view word) {
     Language* language = find(code);
     const nuspell::Dictionary* loaded = language ? dictionary(*language) : nullptr;
-    if (!loaded || unicode::graphemeCount(word, maxSuggestedLength) > maxSuggestedLength)
+    if (!loaded || word.size() > maxWordBytes ||
+        unicode::graphemeCount(word, maxSuggestedLength) > maxSuggestedLength)
         return std::nullopt;
     std::string key(word);
     if (std::optional<std::optional<Suggestion>> cached = language->suggested.find(key))

@@ -28,12 +28,23 @@ struct Suggestion {
     friend bool operator==(const Suggestion&, const Suggestion&) = default;
 };
 
+// What a cached suggestion owns outside its own object.
+inline std::size_t heldBytes(const Suggestion& suggestion) {
+    return suggestion.text.capacity();
+}
+
 // Spelling with nuspell and the system's Hunspell dictionaries, one per served language, each
 // loaded on first use and kept, and English words of every variant from the scowl lists. Answers
 // are cached; every call is safe from several threads.
 class SpellChecker {
 public:
     static constexpr std::size_t maxSuggestedLength = 30; // characters
+    // Longer than any word of a dictionary (a long German compound has some 80 letters): such a
+    // token is never correct, gets no suggestion and is not cached.
+    static constexpr std::size_t maxWordBytes = 256;
+    // What each language's caches of answers may take.
+    static constexpr std::size_t spellingCacheBytes = 8 * 1024 * 1024;
+    static constexpr std::size_t suggestionCacheBytes = 2 * 1024 * 1024;
 
     explicit SpellChecker(std::filesystem::path directory,
                           std::filesystem::path englishLists = EnglishLexicon::systemDirectory);

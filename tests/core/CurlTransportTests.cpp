@@ -247,5 +247,64 @@ INSTANTIATE_TEST_SUITE_P(Bodies, CurlTransportOversizedTest,
                                          OversizedCase{"WithoutLength", true}),
                          testing_support::CaseName());
 
+TEST_P(CurlTransportOversizedTest, FailureAnswerKeepsItsStatusWithItsBodyCut) {
+    std::string body = R"({"error":{"code":"rateLimited","retryAfter":7}})";
+    body.resize(CurlTransport::maxBodyBytes + 100, ' ');
+    server.setReply({429, body, false, GetParam().unannouncedLength});
+    std::optional<TransportResult> result = send(post("{}"));
+    const auto* response = result ? std::get_if<HTTPResponse>(&*result) : nullptr;
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->status, 429);
+    EXPECT_LE(response->body.size(), CurlTransport::maxBodyBytes);
+}
+
+TEST_F(CurlTransportTest, FollowsA307BetweenLoopbackAddressesWithTheSameRequest) {
+    LoopbackServer target;
+    target.setReply({200, "{}"});
+    server.setReply({307, "", false, false}, target.url("/moved"));
+    EXPECT_EQ(send(post(R"({"a":1})")), TransportResult(HTTPResponse{200, "{}"}));
+    ASSERT_EQ(target.requests().size(), 1u);
+    EXPECT_EQ(target.requests()[0].method, "POST");
+    EXPECT_EQ(target.requests()[0].body, R"({"a":1})");
+}
+
+struct RedirectCase {
+    const char* name;
+    int status;
+    const char* location; // relative to the server when it starts with "/"
+    std::size_t requests;
+};
+
+class CurlTransportRedirectTest : public CurlTransportTest,
+                                  public testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(CurlTransportRedirectTest, IsReportedAsTheStatusItWas) {
+    std::string location = GetParam().location;
+    if (location.starts_with('/'))
+        location = server.url(location);
+    server.setReply({GetParam().status, "", false, false}, location);
+    std::optional<TransportResult> result = send(post("{}"));
+    const auto* response = result ? std::get_if<HTTPResponse>(&*result) : nullptr;
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->status, GetParam().status);
+    EXPECT_EQ(server.requests().size(), GetParam().requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CurlTransportRedirectTest,
+    testing::Values(RedirectCase{"FoundIsNotFollowed", 302, "/elsewhere", 1},
+                    RedirectCase{"PlainHttpToAnotherHost", 307, "http://192.0.2.1/v1/", 1},
+                    RedirectCase{"OtherScheme", 308, "ftp://127.0.0.1/", 1},
+                    RedirectCase{"LoopAfterThreeHops", 307, "/again", 1 + CurlTransport::maxRedirects}),
+    testing_support::CaseName());
+
+TEST(CurlTransportPolicyTest, FollowsToHttpsOrFromLoopbackToLoopback) {
+    EXPECT_TRUE(CurlTransport::followsRedirect("http://127.0.0.1:8427/v1/", "https://example.com/v1/"));
+    EXPECT_TRUE(CurlTransport::followsRedirect("https://example.com/v1/", "https://other.example/v1/"));
+    EXPECT_TRUE(CurlTransport::followsRedirect("http://localhost/v1/", "http://[::1]:9000/v1/"));
+    EXPECT_FALSE(CurlTransport::followsRedirect("https://example.com/v1/", "http://127.0.0.1/v1/"));
+    EXPECT_FALSE(CurlTransport::followsRedirect("http://127.0.0.1/v1/", "http://example.com/v1/"));
+}
+
 } // namespace
 } // namespace clarivo

@@ -71,6 +71,8 @@ const Message messages[] = {
     {"error.timeout", "That took too long. Try again.", "Lâu quá. Thử lại nhé."},
     {"error.server", "Something went wrong. Try again.", "Có lỗi xảy ra. Thử lại nhé."},
     {"error.offline", "You’re offline.", "Bạn đang mất mạng."},
+    {"error.settingsUnsaved", "Settings can’t be saved: changes last until Clarivo quits.",
+     "Không lưu được cài đặt: thay đổi chỉ giữ đến khi thoát Clarivo."},
     {"welcome.title", "Welcome to Clarivo", "Chào mừng đến với Clarivo"},
     {"welcome.body",
      "Clarivo shows a better version of the sentence you’re typing, in a small floating panel. It only suggests: it never types, pastes or changes your text.",

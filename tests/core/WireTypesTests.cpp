@@ -44,6 +44,22 @@ TEST(CorrectRequestTest, DecodingFailsOnMissingNullOrMistypedFields) {
     }
 }
 
+TEST(CorrectRequestTest, UnknownKeysAreIgnoredWhateverNumberTheyHold) {
+    const std::string known =
+        R"("text":"a \"1e999\" b","targetLanguage":"en","explainLanguage":"en","tone":"natural")";
+    for (const std::string& unknown : {std::string(5000, '9'), "-" + std::string(400, '1') + ".5e10",
+                                       std::string("1e999"), std::string("[1e400,{\"x\":2E+999}]")}) {
+        std::optional<CorrectRequest> decoded =
+            json::decode<CorrectRequest>("{\"extra\":" + unknown + "," + known + "}");
+        ASSERT_TRUE(decoded) << unknown.substr(0, 40);
+        EXPECT_EQ(decoded->text, "a \"1e999\" b") << "strings are left as they are";
+    }
+    EXPECT_FALSE(json::decode<CorrectRequest>(
+        R"({"text":1e999,"targetLanguage":"en","explainLanguage":"en","tone":"natural"})"))
+        << "a known key still needs its kind";
+    EXPECT_FALSE(json::decode<CorrectRequest>("{\"extra\":1e999," + known)) << "and the text must be JSON";
+}
+
 TEST(ToneTest, RawValues) {
     EXPECT_EQ(toneFromRaw("natural"), Tone::natural);
     EXPECT_EQ(toneFromRaw("professional"), Tone::professional);

@@ -8,9 +8,15 @@
 #include "service/OfflineBackend.h"
 #include "support/CaseName.h"
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace clarivo {
 namespace {
@@ -211,7 +217,61 @@ TEST_F(ServiceTest, AnswersATimeoutWhenTheDeadlinePasses) {
     EXPECT_EQ(reply.status, 504);
     EXPECT_EQ(reply.body, errorBody("timeout"));
     backend_.release();
+    EXPECT_TRUE(backend_.deadlinePassed()) << "the work of an answered check is told to stop";
     EXPECT_EQ(postCheck(port(), checkBody("next")).status, 200);
+}
+
+TEST(MemoryBudgetServiceTest, ShedsChecksWithBusyWhileOverItsBudget) {
+    ManualClock clock;
+    FakeBackend backend;
+    std::atomic<std::size_t> resident{100};
+    ServiceLimits limits;
+    limits.maxMemoryBytes = 1000;
+    RunningService running(backend, clock, limits, {}, [&resident] { return resident.load(); });
+    EXPECT_EQ(postCheck(running.port(), checkBody("a")).status, 200);
+    resident = 5000;
+    clock.advance(service::MemoryBudget::recheckEvery);
+    auto shed = postCheck(running.port(), checkBody("b"));
+    EXPECT_EQ(shed.status, 503);
+    EXPECT_EQ(shed.retryAfter, "1");
+    EXPECT_EQ(httpRequest(running.port(), "GET", "/v1/config", std::nullopt).status, 200)
+        << "only checks take memory";
+    resident = 900;
+    EXPECT_EQ(postCheck(running.port(), checkBody("c")).status, 503) << "looked at again only after a while";
+    clock.advance(service::MemoryBudget::recheckEvery);
+    EXPECT_EQ(postCheck(running.port(), checkBody("c")).status, 200);
+    EXPECT_EQ(backend.calls(), 2);
+}
+
+// A connection that sends part of a check's headers and then nothing more.
+int trickle(int port) {
+    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        ADD_FAILURE() << "cannot connect";
+    const std::string start = "POST /v1/correct/text HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Cl";
+    EXPECT_EQ(::send(socket, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
+    return socket;
+}
+
+TEST(SlowClientTest, ClientsTricklingTheirHeadersLeaveRoomForANewOne) {
+    ManualClock clock;
+    FakeBackend backend;
+    service::HttpServer::Settings settings;
+    settings.connectionsPerClient = 8;
+    RunningService running(backend, clock, {}, settings);
+    std::vector<int> sockets;
+    for (int index = 0; index < 40; ++index)
+        sockets.push_back(trickle(running.port()));
+    EXPECT_EQ(postCheck(running.port(), checkBody("hello")).status, 200);
+    for (int attempt = 0; attempt < 1000 && running.server().connections() > 8; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_LE(running.server().connections(), 8u);
+    for (int socket : sockets)
+        ::close(socket);
 }
 
 TEST_F(ServiceTest, NeverLogsTheText) {

@@ -11,14 +11,17 @@ namespace clarivo::testing_support {
 // tests fill the service's in-flight work or pass a deadline without sleeping.
 class FakeBackend final : public service::CorrectionBackend {
 public:
-    service::BackendResult correct(const CorrectRequest& request, std::chrono::milliseconds) override {
+    service::BackendResult correct(const CorrectRequest& request,
+                                   const service::WorkDeadline& deadline) override {
         std::unique_lock lock(mutex_);
         ++calls_;
         ++running_;
         lastRequest_ = request;
         changed_.notify_all();
         changed_.wait(lock, [this] { return !holding_; });
+        deadlinePassed_ = deadline.passed();
         --running_;
+        changed_.notify_all();
         return result_;
     }
 
@@ -48,6 +51,12 @@ public:
         std::lock_guard lock(mutex_);
         return calls_;
     }
+    // Whether the last call, once released, found its deadline passed (it would stop its work).
+    bool deadlinePassed() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return running_ == 0; });
+        return deadlinePassed_;
+    }
     CorrectRequest lastRequest() const {
         std::lock_guard lock(mutex_);
         return lastRequest_;
@@ -60,6 +69,7 @@ private:
     bool holding_ = false;
     int calls_ = 0;
     int running_ = 0;
+    bool deadlinePassed_ = false;
     CorrectRequest lastRequest_;
 };
 

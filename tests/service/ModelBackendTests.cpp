@@ -7,6 +7,7 @@
 #include "service/ModelBackend.h"
 #include "support/CaseName.h"
 
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using service::ModelBackend;
 using testing::HasSubstr;
 using testing_support::FakeChatServer;
 
-const CorrectRequest englishRequest{"She buyed a car", "en", "vi", Tone::professional};
+const CorrectRequest englishRequest{"She buyed a car.", "en", "vi", Tone::professional};
 
 constexpr const char* validContent =
     R"({"status":"corrected","suggestion":"She bought a car.","explanation":"Quá khứ của buy là bought.",)"
@@ -33,10 +34,12 @@ protected:
     }
 
     BackendResult ask(const CorrectRequest& request = englishRequest) {
-        return backend().correct(request, std::chrono::seconds(5));
+        return backend().correct(request, deadline_);
     }
 
     FakeChatServer server_;
+    service::SteadyClock clock_;
+    service::WorkDeadline deadline_{clock_, clock_.now() + std::chrono::seconds(5)};
 };
 
 TEST_F(ModelBackendTest, PassesOnAValidAnswer) {
@@ -69,7 +72,7 @@ TEST_F(ModelBackendTest, AsksWithTheSchemaTheLanguagesAndTheTone) {
               (json::Json{"corrected", "translated", "unchanged", "unclear"}));
     std::optional<json::Json> question = json::parse((*body)["messages"][1]["content"].get<std::string>());
     ASSERT_TRUE(question);
-    EXPECT_EQ((*question)["text"], "She buyed a car");
+    EXPECT_EQ((*question)["text"], "She buyed a car.");
     EXPECT_EQ((*question)["targetLanguage"], "en (English)");
     EXPECT_EQ((*question)["explainLanguage"], "vi (Vietnamese)");
     EXPECT_EQ((*question)["tone"], "professional");
@@ -126,7 +129,25 @@ INSTANTIATE_TEST_SUITE_P(
             "unchangedWithFixes",
             R"({"status":"unchanged","suggestion":"x","fixes":[{"from":"a","to":"b","why":"c"}],)" + rest +
                 "}"},
-        InvalidAnswerCase{"missingFixes", R"({"status":"unchanged","suggestion":"x",)" + rest + "}"}),
+        InvalidAnswerCase{"missingFixes", R"({"status":"unchanged","suggestion":"x",)" + rest + "}"},
+        InvalidAnswerCase{
+            "fixNotInTheText",
+            R"({"status":"corrected","suggestion":"She buyed a car.","fixes":[{"from":"banana",)"
+            R"("to":"apple","why":"c"}],)" +
+                rest + "}"},
+        InvalidAnswerCase{
+            "suggestionNotReachedByTheFixes",
+            R"({"status":"corrected","suggestion":"She bought a house.","fixes":[{"from":"buyed",)"
+            R"("to":"bought","why":"c"}],)" +
+                rest + "}"},
+        InvalidAnswerCase{"fixesOutOfOrder",
+                          R"({"status":"corrected","suggestion":"He bought a car.","fixes":[{"from":"buyed",)"
+                          R"("to":"bought","why":"c"},{"from":"She","to":"He","why":"c"}],)" +
+                              rest + "}"},
+        InvalidAnswerCase{"translationWithAFixNotInTheText",
+                          R"({"status":"translated","suggestion":"Elle a acheté une voiture.","fixes":[)"
+                          R"({"from":"banana","to":"apple","why":"c"}],)" +
+                              rest + "}"}),
     testing_support::CaseName());
 
 TEST_F(ModelBackendTest, AnswerThatIsNoChatCompletionIsAnUpstreamFailure) {
@@ -136,10 +157,18 @@ TEST_F(ModelBackendTest, AnswerThatIsNoChatCompletionIsAnUpstreamFailure) {
     EXPECT_EQ(std::get<BackendFailure>(ask()), BackendFailure::upstream);
 }
 
+TEST_F(ModelBackendTest, StopsWaitingOnceTheCheckIsAnsweredWithoutIt) {
+    server_.hold();
+    auto result =
+        std::async(std::launch::async, [&] { return backend().correct(englishRequest, deadline_); });
+    deadline_.abandon();
+    EXPECT_EQ(std::get<BackendFailure>(result.get()), BackendFailure::timeout);
+    server_.release();
+}
+
 TEST_F(ModelBackendTest, TimesOut) {
     server_.hold();
-    BackendResult result =
-        backend(std::chrono::milliseconds(100)).correct(englishRequest, std::chrono::seconds(5));
+    BackendResult result = backend(std::chrono::milliseconds(100)).correct(englishRequest, deadline_);
     server_.release();
     ASSERT_TRUE(std::holds_alternative<BackendFailure>(result));
     EXPECT_EQ(std::get<BackendFailure>(result), BackendFailure::timeout);
@@ -158,12 +187,12 @@ TEST_F(ModelBackendTest, ThroughTheServiceAnInvalidAnswerIs502AndTheKeyIsNeverLo
         testing_support::RunningService running(model, clock);
         server_.answerWithContent("not json");
         auto invalid =
-            testing_support::postCheck(running.port(), testing_support::checkBody("She buyed a car"));
+            testing_support::postCheck(running.port(), testing_support::checkBody("She buyed a car."));
         EXPECT_EQ(invalid.status, 502);
         EXPECT_EQ(invalid.body, R"({"error":{"code":"upstream"}})");
         server_.answerWithContent(validContent);
         auto valid =
-            testing_support::postCheck(running.port(), testing_support::checkBody("She buyed a car"));
+            testing_support::postCheck(running.port(), testing_support::checkBody("She buyed a car."));
         EXPECT_EQ(valid.status, 200);
         EXPECT_EQ(json::decode<RemoteConfig>(
                       testing_support::httpRequest(running.port(), "GET", "/v1/config", std::nullopt).body),

@@ -19,9 +19,32 @@ OfflineBackend& sharedBackend() {
 
 CorrectResponse check(OfflineBackend& backend, const std::string& text, const std::string& target = "en",
                       const std::string& explain = "en") {
+    service::SteadyClock clock;
+    service::WorkDeadline deadline(clock, clock.now() + std::chrono::seconds(10));
     service::BackendResult result =
-        backend.correct(CorrectRequest{text, target, explain, Tone::natural}, std::chrono::seconds(2));
+        backend.correct(CorrectRequest{text, target, explain, Tone::natural}, deadline);
     return std::get<CorrectResponse>(result);
+}
+
+TEST(OfflineBackendDeadlineTest, StopsBetweenWordsOnceTheDeadlineHasPassed) {
+    service::SteadyClock clock;
+    service::WorkDeadline deadline(clock, clock.now() + std::chrono::seconds(10));
+    deadline.abandon();
+    service::BackendResult result = sharedBackend().correct(
+        CorrectRequest{"Ich habe heute einen Apfl gegessen", "de", "en", Tone::natural}, deadline);
+    ASSERT_TRUE(std::holds_alternative<service::BackendFailure>(result));
+    EXPECT_EQ(std::get<service::BackendFailure>(result), service::BackendFailure::timeout);
+}
+
+TEST(OfflineBackendLongTokenTest, ATokenLongerThanAnyWordIsNeitherSuggestedNorCached) {
+    // 200 user-perceived characters, each a letter under four marks: within the text limit.
+    std::string token;
+    for (int index = 0; index < 200; ++index)
+        token += "a\xCC\x81\xCC\x82\xCC\x83\xCC\x84";
+    service::SpellChecker& spelling = sharedBackend().spelling();
+    EXPECT_FALSE(spelling.isCorrect("en", token));
+    EXPECT_EQ(spelling.suggest("en", token), std::nullopt);
+    EXPECT_TRUE(check(sharedBackend(), "Hello " + token + " there").fixes.empty());
 }
 
 struct SentenceCase {

@@ -13,10 +13,12 @@ namespace clarivo::testing_support {
 class RunningService {
 public:
     RunningService(service::CorrectionBackend& backend, const service::Clock& clock,
-                   const service::ServiceLimits& limits = {})
-        : service_(backend, clock, limits) {
+                   const service::ServiceLimits& limits = {},
+                   const service::HttpServer::Settings& settings = {},
+                   service::MemoryBudget::Reader memory = &service::MemoryBudget::currentResidentBytes)
+        : service_(backend, clock, limits, std::move(memory)) {
         std::string error;
-        server_ = service::HttpServer::start(service_, service::HttpServer::Settings{}, error);
+        server_ = service::HttpServer::start(service_, settings, error);
         if (!server_)
             throw std::runtime_error(error);
     }
@@ -28,6 +30,7 @@ public:
 
     int port() const { return server_->port(); }
     service::CorrectionService& service() { return service_; }
+    service::HttpServer& server() { return *server_; }
 
 private:
     service::CorrectionService service_;

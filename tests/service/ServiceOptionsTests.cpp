@@ -1,9 +1,11 @@
 #include "service/ServiceOptions.h"
+#include "service/ServiceRunner.h"
 
 #include "support/CaseName.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace clarivo {
@@ -56,8 +58,41 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArgumentsCase{"negativeDeadline", {"--deadline", "-1"}},
                     BadArgumentsCase{"keyOnCommandLine", {"--model-key", "sk-123"}},
                     BadArgumentsCase{"modelWithoutURL", {"--model", "llama3"}},
-                    BadArgumentsCase{"urlWithoutModel", {"--model-url", "http://127.0.0.1:1"}}),
+                    BadArgumentsCase{"urlWithoutModel", {"--model-url", "http://127.0.0.1:1"}},
+                    BadArgumentsCase{"memoryTooSmall", {"--max-memory", "8"}},
+                    BadArgumentsCase{"requestTimeoutZero", {"--request-timeout", "0"}}),
     testing_support::CaseName());
+
+TEST(ServiceOptionsTest, AModelURLWithAPasswordIsRefusedWithoutEchoingIt) {
+    for (std::string_view url :
+         {"https://user:hunter2@models.example/v1", "http://hunter2@127.0.0.1:11434/v1"}) {
+        ParsedArguments parsed = parseArguments({"--model-url", url, "--model", "m"});
+        EXPECT_EQ(parsed.action, ParsedArguments::Action::error) << url;
+        EXPECT_THAT(parsed.error, testing::HasSubstr("CLARIVO_MODEL_KEY"));
+        EXPECT_THAT(parsed.error, testing::Not(testing::HasSubstr("hunter2")));
+    }
+}
+
+TEST(ServiceOptionsTest, TheKeyIsSentOnlyOverHttpsOrToThisComputer) {
+    struct Case {
+        const char* url;
+        bool accepted;
+    };
+    for (Case test : {Case{"http://192.0.2.7:8000/v1", false}, Case{"https://models.example/v1", true},
+                      Case{"http://127.0.0.1:11434/v1", true}}) {
+        ParsedArguments parsed = parseArguments({"--model-url", test.url, "--model", "m"});
+        ASSERT_EQ(parsed.action, ParsedArguments::Action::run);
+        std::string error;
+        setenv(service::modelKeyVariable, "sk-test", 1);
+        std::unique_ptr<service::CorrectionBackend> backend = service::makeBackend(parsed.options, error);
+        unsetenv(service::modelKeyVariable);
+        EXPECT_EQ(backend != nullptr, test.accepted) << test.url;
+        EXPECT_THAT(error, testing::Not(testing::HasSubstr("sk-test")));
+    }
+    ParsedArguments withoutKey = parseArguments({"--model-url", "http://192.0.2.7:8000/v1", "--model", "m"});
+    std::string error;
+    EXPECT_NE(service::makeBackend(withoutKey.options, error), nullptr) << "no key, nothing to leak";
+}
 
 TEST(ServiceOptionsTest, HelpSaysWhatAnotherAddressExposes) {
     EXPECT_NE(service::helpText("clarivo-serve").find("--listen ADDRESS"), std::string::npos);

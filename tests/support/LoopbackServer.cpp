@@ -51,9 +51,11 @@ LoopbackServer::Request parseHead(std::string_view head) {
     return request;
 }
 
-std::string responseFor(const LoopbackServer::Reply& reply) {
+std::string responseFor(const LoopbackServer::Reply& reply, const std::string& location) {
     std::string response = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\n";
     response += "Content-Type: application/json\r\n";
+    if (!location.empty())
+        response += "Location: " + location + "\r\n";
     if (reply.unannouncedLength)
         response += "Connection: close\r\n\r\n";
     else
@@ -117,9 +119,10 @@ std::string LoopbackServer::url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
-void LoopbackServer::setReply(Reply reply) {
+void LoopbackServer::setReply(Reply reply, std::string location) {
     std::lock_guard lock(mutex_);
     reply_ = std::move(reply);
+    location_ = std::move(location);
 }
 
 std::vector<LoopbackServer::Request> LoopbackServer::requests() const {
@@ -222,15 +225,17 @@ void LoopbackServer::answerComplete(Connection& connection) {
         connection.input.erase(0, headEnd + 4 + length);
 
         Reply reply;
+        std::string location;
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(std::move(request));
             reply = reply_;
+            location = location_;
             changed_.notify_all();
         }
         connection.silent = reply.silent;
         if (!reply.silent) {
-            connection.output += responseFor(reply);
+            connection.output += responseFor(reply, location);
             connection.closeAfterOutput = reply.unannouncedLength;
         }
     }

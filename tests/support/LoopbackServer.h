@@ -46,7 +46,8 @@ public:
     // "http://127.0.0.1:<port>" followed by `path`.
     std::string url(std::string_view path) const;
 
-    void setReply(Reply reply);
+    // `location`, when not empty, is sent as the "Location" header.
+    void setReply(Reply reply, std::string location = {});
     std::vector<Request> requests() const;
     std::size_t connectionsAccepted() const;
     std::size_t connectionsClosedByClient() const;
@@ -71,6 +72,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     Reply reply_;
+    std::string location_;
     std::vector<Request> requests_;
     std::size_t accepted_ = 0;
     std::size_t closedByClient_ = 0;

@@ -4,22 +4,27 @@
 
 #include <QString>
 
+#include <iostream>
 #include <memory>
+#include <set>
+#include <string>
 
 class QSettings;
 
 namespace clarivo {
 
 // The per-user store in $XDG_CONFIG_HOME/clarivo/clarivo.conf. Every write reaches the file at
-// once, so nothing needs saving at exit.
+// once and whole (a new file renamed over the old one), so nothing needs saving at exit. A file
+// that cannot be read is never overwritten: it is moved aside as "clarivo.conf.broken-DATE" and
+// the store starts empty. Every problem is said once on `err`.
 class QSettingsStore final : public KeyValueStore {
 public:
     static constexpr const char* organisation = "clarivo";
     static constexpr const char* application = "clarivo";
 
-    QSettingsStore();
+    explicit QSettingsStore(std::ostream& err = std::cerr);
     // A store in the given file, for tests and tools.
-    explicit QSettingsStore(const QString& filePath);
+    explicit QSettingsStore(const QString& filePath, std::ostream& err = std::cerr);
     ~QSettingsStore() override;
 
     std::optional<bool> boolValue(std::string_view key) const override;
@@ -30,9 +35,26 @@ public:
     void setString(std::string_view key, std::string_view value) override;
     void setBytes(std::string_view key, std::string_view bytes) override;
     void remove(std::string_view key) override;
+    void keepUnreadable(std::string_view key) override;
+    bool saves() const override { return saves_; }
+
+    // Where an unreadable file goes, with the time of the move: "clarivo.conf.broken-20261218-221500".
+    static QString brokenName(const QString& filePath);
 
 private:
+    void open();
+    bool moveAside(const QString& why);
+    void say(const std::string& problem);
+    void sync();
+
+    QString filePath_;
+    std::ostream& err_;
     std::unique_ptr<QSettings> settings_;
+    // Writes are kept from a file that could not be moved aside.
+    bool writable_ = true;
+    bool saves_ = true;
+    bool keptAside_ = false;
+    std::set<std::string> said_;
 };
 
 } // namespace clarivo

@@ -360,6 +360,11 @@ void AppController::hidePanel() {
 }
 
 void AppController::showStatus(PanelModel::Chip chip, std::string_view textKey, const std::string& message) {
+    // A quiet state's message row says, while it holds, that settings are not being saved.
+    if (chip == PanelModel::Chip::idle && !settings_.store().saves()) {
+        panel_.model().show(chip, L10n::t(textKey), L10n::t("error.settingsUnsaved"));
+        return;
+    }
     panel_.model().show(chip, L10n::t(textKey), message);
 }
 

@@ -44,11 +44,14 @@ bool readBool(const KeyValueStore& store, std::string_view name) {
     return false;
 }
 
-AppAllowlist readAllowlist(const KeyValueStore& store) {
-    // Unreadable bytes stay in the store untouched until the allowlist is next assigned.
-    if (std::optional<std::string> bytes = store.bytesValue(key::allowlist))
-        if (std::optional<AppAllowlist> decoded = json::decode<AppAllowlist>(*bytes))
-            return std::move(*decoded);
+AppAllowlist readAllowlist(KeyValueStore& store) {
+    std::optional<std::string> bytes = store.bytesValue(key::allowlist);
+    if (!bytes)
+        return AppAllowlist{};
+    if (std::optional<AppAllowlist> decoded = json::decode<AppAllowlist>(*bytes))
+        return std::move(*decoded);
+    // The user's applications must survive the next assignment, which overwrites them.
+    store.keepUnreadable(key::allowlist);
     return AppAllowlist{};
 }
 

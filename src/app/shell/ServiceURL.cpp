@@ -1,6 +1,7 @@
 #include "app/shell/ServiceURL.h"
 
 #include "core/APIClient.h"
+#include "core/WebAddress.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,13 +17,6 @@ bool isControl(char c) {
 
 bool isControlOrSpace(char c) {
     return isControl(c) || c == ' ';
-}
-
-// For messages: what a terminal would otherwise interpret is shown as "?".
-std::string printable(std::string_view url) {
-    std::string shown(url);
-    std::replace_if(shown.begin(), shown.end(), isControl, '?');
-    return shown;
 }
 
 std::string lowercased(std::string_view text) {
@@ -77,7 +71,7 @@ Checked check(std::string_view url) {
     const std::string_view afterScheme = url.substr(separator + 3);
     const std::size_t pathStart = std::min(afterScheme.find('/'), afterScheme.size());
     const std::string_view authority = afterScheme.substr(0, pathStart);
-    if (authority.find('@') != std::string_view::npos)
+    if (WebAddress::hasUserInfo(url))
         return refused("it carries a user name or password, which would be stored and sent in the clear");
     if (!isHostAndPort(authority))
         return refused("it names no valid host and port");
@@ -99,8 +93,8 @@ int set(KeyValueStore& store, std::string_view url, std::ostream& out, std::ostr
     }
     const Checked checked = check(url);
     if (!checked.accepted()) {
-        err << "clarivo: refusing the service URL \"" << printable(url) << "\": " << checked.refusal
-            << "; nothing was stored\n";
+        err << "clarivo: refusing the service URL \"" << WebAddress::redacted(url)
+            << "\": " << checked.refusal << "; nothing was stored\n";
         return 1;
     }
     store.setString(key, checked.baseURL);
@@ -117,8 +111,8 @@ std::optional<std::string> stored(const KeyValueStore& store, std::ostream& err)
         return std::nullopt;
     Checked checked = check(*url);
     if (!checked.accepted()) {
-        err << "clarivo: ignoring the stored service URL \"" << printable(*url) << "\": " << checked.refusal
-            << "; using the bundled local service\n";
+        err << "clarivo: ignoring the stored service URL \"" << WebAddress::redacted(*url)
+            << "\": " << checked.refusal << "; using the bundled local service\n";
         return std::nullopt;
     }
     return std::move(checked.baseURL);
