@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     using namespace clarivo;
     service::OfflineBackend backend(argc > 1 ? argv[1] : "/usr/share/hunspell");
     backend.spelling().loadAll();
+    service::SteadyClock clock;
     std::string line;
     while (std::getline(std::cin, line)) {
         std::size_t tab = line.find('\t');
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
             continue;
         CorrectRequest request{line.substr(tab + 1), line.substr(0, tab), "en", Tone::natural};
         auto start = std::chrono::steady_clock::now();
-        service::BackendResult result = backend.correct(request, std::chrono::seconds(2));
+        service::WorkDeadline deadline(clock, clock.now() + std::chrono::seconds(2));
+        service::BackendResult result = backend.correct(request, deadline);
         double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::string suggestion = request.text;

@@ -132,9 +132,9 @@ protected:
 };
 
 TEST_F(L10nTest, BothTablesHoldEveryKeyInOrderWithItsText) {
-    ASSERT_EQ(std::size(messages), 83u);
-    ASSERT_EQ(L10n::en().size(), 83u);
-    ASSERT_EQ(L10n::vi().size(), 83u);
+    ASSERT_EQ(std::size(messages), 84u);
+    ASSERT_EQ(L10n::en().size(), 84u);
+    ASSERT_EQ(L10n::vi().size(), 84u);
     for (std::size_t row = 0; row < std::size(messages); ++row) {
         const Message& message = messages[row];
         EXPECT_EQ(L10n::en().entries()[row].first, message.key) << row;

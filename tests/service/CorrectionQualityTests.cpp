@@ -17,8 +17,10 @@ OfflineBackend& backend() {
 
 CorrectResponse check(const std::string& text, const std::string& target = "en",
                       const std::string& explain = "en") {
+    service::SteadyClock clock;
+    service::WorkDeadline deadline(clock, clock.now() + std::chrono::seconds(5));
     service::BackendResult result =
-        backend().correct(CorrectRequest{text, target, explain, Tone::natural}, std::chrono::seconds(5));
+        backend().correct(CorrectRequest{text, target, explain, Tone::natural}, deadline);
     return std::get<CorrectResponse>(result);
 }
 
