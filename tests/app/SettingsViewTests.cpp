@@ -256,6 +256,8 @@ TEST_F(SettingsViewTest, TheAddMenuListsOnlyRunningAppsThatCanBeAdded) {
         running("org.gnome.TextEditor", "Text Editor"),
         running("org.example.Helper", "Helper", false),
         {std::nullopt, std::string("Nameless"), 7, true},
+        running("exe:/opt/vault/com.1password.1password", "1Password"),
+        running("org.gnome.TextEditor", "Text Editor"),
     };
     open();
     EXPECT_EQ(menuItems(), QStringList({"Text Editor"}));

@@ -343,7 +343,7 @@ void AppController::showAbout() {
 void AppController::allowLastApp() {
     const Observation::AppNotAllowed* app =
         lastObservation_ ? lastObservation_->as<Observation::AppNotAllowed>() : nullptr;
-    if (!app)
+    if (!app || !AppAllowlist::canBeAllowed(app->bundleID))
         return;
     AppAllowlist allowlist = settings_.allowlist.get();
     allowlist.setAllowed(AppAllowlist::App{app->bundleID, app->name}, true);
@@ -429,7 +429,9 @@ void AppController::handle(const Observation& observation) {
         engine().reset();
         currentText_.reset();
         showStatus(Chip::idle, "status.appNotAllowed", L10n::t("panel.notAllowed", app->name));
-        panel_.model().allowAppName.set(app->name);
+        // Allow could never make an application without an identifier, or a blocked one, readable.
+        if (AppAllowlist::canBeAllowed(app->bundleID))
+            panel_.model().allowAppName.set(app->name);
         show = false;
         if (!forcedVisible_)
             hidePanel();
