@@ -2,6 +2,7 @@
 
 #include "app/panel/FloatingPanel.h"
 #include "app/platform/ShortcutKeys.h"
+#include "app/shell/StatusMenu.h"
 #include "app/windows/SettingsView.h"
 #include "app/windows/WelcomeView.h"
 #include "core/L10n.h"
@@ -566,6 +567,88 @@ TEST_F(AppControllerTest, WhatTheMonitorSeesWhileTheShortcutIsHeldIsIgnored) {
     tick();
     EXPECT_EQ(controller->lastObservation(), Observation::field(FieldDecision::notEditable))
         << "after the release the monitor reports afresh";
+}
+
+// The editor loses its keyboard focus to the shortcut's grab and gets it back a moment after the
+// keys come up: check-now waits for it, up to half a second, and checks the text typed there.
+TEST_F(AppControllerTest, CheckNowAfterTheShortcutWaitsForTheFocusToComeBack) {
+    consent();
+    store.setBool("autoCheck", false);
+    type("I has a cat");
+    launch();
+    tick();
+    ASSERT_EQ(model().message.get(), L10n::t("panel.hint"));
+    const RunningApplication editor = *workspace.frontmost;
+
+    workspace.frontmost.reset();
+    press(shortcuts, ShortcutPreset::ctrlOptSpace);
+    loop.runDue();
+    loop.advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(checksSent(), 0u);
+    EXPECT_EQ(model().message.get(), L10n::t("panel.hint")) << "the ticks meanwhile are held back";
+    EXPECT_EQ(controller->currentText(), "I has a cat");
+
+    workspace.frontmost = editor;
+    loop.advance(std::chrono::milliseconds(60));
+    ASSERT_EQ(checksSent(), 1u) << "at once, without the pause";
+    EXPECT_EQ(lastCheckedText(), "I has a cat");
+    answer();
+    EXPECT_EQ(model().suggestion.get(), "I have a cat");
+    tick();
+    EXPECT_EQ(model().suggestion.get(), "I have a cat");
+}
+
+TEST_F(AppControllerTest, CheckNowGivesUpWaitingForTheFocusAfterHalfASecond) {
+    consent();
+    launch();
+    workspace.frontmost.reset();
+    controller->checkNow();
+    loop.advance(KeyboardHold::focusReturn - std::chrono::milliseconds(60));
+    EXPECT_NE(controller->lastObservation(), Observation::field(FieldDecision::notEditable));
+    loop.advance(std::chrono::milliseconds(120));
+    EXPECT_EQ(controller->lastObservation(), Observation::field(FieldDecision::notEditable));
+    EXPECT_EQ(model().message.get(), L10n::t("status.notEditable"));
+    EXPECT_TRUE(controller->panelIsVisible());
+    EXPECT_EQ(checksSent(), 0u);
+}
+
+// The menu's grab takes the editor's focus while it is open and a moment after it closes: the
+// panel keeps what it shows and the current text, so a tone chosen there re-checks that text.
+TEST_F(AppControllerTest, WhatTheMonitorSeesWhileTheMenuIsOpenIsHeldBack) {
+    consent();
+    store.setBool("autoCheck", false);
+    type("I has a cat");
+    launch();
+    tick();
+    controller->checkNow();
+    loop.runDue();
+    answer();
+    ASSERT_EQ(model().suggestion.get(), "I have a cat");
+    const RunningApplication editor = *workspace.frontmost;
+
+    QMenu& menu = controller->statusMenu()->menu();
+    emit menu.aboutToShow();
+    workspace.frontmost.reset();
+    loop.advance(std::chrono::seconds(2));
+    EXPECT_EQ(model().suggestion.get(), "I have a cat");
+    EXPECT_EQ(controller->lastObservation(), Observation::text(Outcome::send("I has a cat")));
+
+    controller->setTone(QVariant(QStringLiteral("professional")));
+    emit menu.aboutToHide();
+    loop.advance(std::chrono::milliseconds(300));
+    EXPECT_EQ(controller->currentText(), "I has a cat");
+    EXPECT_EQ(controller->lastObservation(), Observation::text(Outcome::send("I has a cat")));
+    workspace.frontmost = editor;
+    pause();
+    ASSERT_EQ(checksSent(), 2u) << "the tone re-checked the text";
+    EXPECT_NE(transport->requests().back().body->find("\"professional\""), std::string::npos);
+
+    emit menu.aboutToShow();
+    workspace.frontmost.reset();
+    emit menu.aboutToHide();
+    loop.advance(KeyboardHold::focusReturn + AXMonitor::tickInterval);
+    EXPECT_EQ(controller->lastObservation(), Observation::field(FieldDecision::notEditable))
+        << "a focus that does not come back is reported once the moment has passed";
 }
 
 TEST_F(AppControllerTest, ListeningReadsTheSuggestionInThePracticeLanguage) {

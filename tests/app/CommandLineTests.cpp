@@ -70,6 +70,31 @@ TEST(CommandLineTest, ServiceURLSwitch) {
         EXPECT_EQ(CommandLine::serviceURL(test.arguments), test.expected) << test.arguments.size();
 }
 
+TEST(CommandLineTest, OneRequestForTheRunningInstance) {
+    using CommandLine::InstanceRequest;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<InstanceRequest> request;
+        bool conflicting;
+    } cases[] = {
+        {{"clarivo"}, std::nullopt, false},
+        {{"clarivo", "--settings"}, InstanceRequest::showSettings, false},
+        {{"clarivo", "--check-now"}, InstanceRequest::checkNow, false},
+        {{"clarivo", "--quit"}, InstanceRequest::quit, false},
+        {{"clarivo", "--check-now", "--check-now"}, InstanceRequest::checkNow, false},
+        {{"clarivo", "--quit", "--settings"}, InstanceRequest::showSettings, true},
+        {{"--quit"}, std::nullopt, false},
+    };
+    for (const Case& test : cases) {
+        const CommandLine::InstanceSwitch found = CommandLine::instanceSwitch(test.arguments);
+        EXPECT_EQ(found.request, test.request) << test.arguments.back();
+        EXPECT_EQ(found.conflicting, test.conflicting) << test.arguments.back();
+    }
+    const std::string usage = CommandLine::usage();
+    for (const char* name : {"--check-now", "--settings", "--quit"})
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
 TEST(CommandLineTest, HelpAndVersionAreFoundAfterTheProgramPath) {
     EXPECT_TRUE(CommandLine::has({"clarivo", "--version"}, {"--version"}));
     EXPECT_TRUE(CommandLine::has({"clarivo", "x", "-h"}, {"--help", "-h"}));

@@ -213,17 +213,21 @@ UI ApplicationFixture::openPopup(const std::string& what, const std::function<bo
     abandon(what + " did not show; its popup held:\n" + describe(popup));
 }
 
-void ApplicationFixture::openSettingsFromTray() {
+UI ApplicationFixture::openTrayMenu() {
     std::optional<Geometry> icon;
     if (!desktop->waitUntil([&] { return (icon = trayIconOf(app->processID())).has_value(); }, 10s))
         abandon("Clarivo's icon never appeared in the tray");
-    UI menu = openPopup(
+    return openPopup(
         "the tray menu",
         [&] {
             return runToEnd({"xdotool", "mousemove", "--sync", std::to_string(icon->x + icon->width / 2),
                              std::to_string(icon->y + icon->height / 2), "click", "1"});
         },
         "menu item", "Settings…");
+}
+
+void ApplicationFixture::openSettingsFromTray() {
+    UI menu = openTrayMenu();
     if (!click(*find(menu, "menu item", "Settings…")))
         abandon("could not click Settings…");
     waitForUI("the settings window", [](const UI& ui) { return contains(ui, "label", "App language"); });

@@ -56,6 +56,8 @@ protected:
     std::optional<std::string> editorText();
 
     void startTrayHost();
+    // Opens Clarivo's menu from its tray icon; the menu's elements.
+    UI openTrayMenu();
     void openSettingsFromTray();
     void chooseInterfaceLanguage(const std::string& language);
     // Opens the popup with `open` until one that shows an element of this role and name is

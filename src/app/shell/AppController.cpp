@@ -33,6 +33,17 @@ QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// How often a check-now that waits for the focus reads again.
+constexpr auto focusPoll = std::chrono::milliseconds(50);
+
+// Whether an observation can be what the user is looking at, rather than the moment in which the
+// focus is away: nothing focused, or Clarivo itself in front.
+bool isUsable(const Observation& observation) {
+    const auto* field = observation.as<Observation::Field>();
+    return !observation.as<Observation::OwnApp>() &&
+           !(field && field->decision == FieldDecision::notEditable);
+}
+
 std::optional<std::string> representedString(const QVariant& represented) {
     if (represented.typeId() != QMetaType::QString)
         return std::nullopt;
@@ -59,9 +70,11 @@ AppController::AppController(AppDependencies dependencies)
       monitor_(std::make_shared<AXMonitor>(dependencies_.accessibility, dependencies_.workspace,
                                            dependencies_.loop)),
       panel_(dependencies_.store, dependencies_.loop, dependencies_.pasteboard, dependencies_.screens),
-      speaker_(std::make_shared<Speaker>(dependencies_.speech, dependencies_.loop)) {}
+      speaker_(std::make_shared<Speaker>(dependencies_.speech, dependencies_.loop)),
+      keyboardHold_(dependencies_.loop) {}
 
 AppController::~AppController() {
+    focusWait_.cancel();
     self_.reset();
     lifetime_.cancel();
 }
@@ -133,14 +146,18 @@ void AppController::installMonitorCallbacks() {
 }
 
 void AppController::observe(const Observation& observation) {
-    // Holding the shortcut takes the keyboard from the focused application until the keys are let
-    // go; what the monitor sees meanwhile is no change the user made. Once the keys are released the
-    // next tick reports afresh.
-    if (hotKey_ && hotKey_->held()) {
+    // While the shortcut's keys are held or one of Clarivo's menus is open, and a moment after,
+    // the focused application does not have the keyboard: what the monitor sees then is no change
+    // the user made. The next tick reports afresh.
+    if (holdsKeyboard() || (keyboardHold_.returning() && !isUsable(observation))) {
         monitor_->last.reset();
         return;
     }
     handle(observation);
+}
+
+bool AppController::holdsKeyboard() const {
+    return (hotKey_ && hotKey_->held()) || keyboardHold_.holding() || awaitingFocus_;
 }
 
 void AppController::registerShortcut() {
@@ -472,8 +489,33 @@ void AppController::checkNow() {
     forcedVisible_ = true;
     settings_.panelVisible.set(true);
     showPanel();
+    focusWait_.cancel();
+    awaitingFocus_ = false;
     Observation observation = monitor_->observe();
     monitor_->last = observation;
+    if (isUsable(observation))
+        check(observation);
+    else
+        awaitFocus();
+}
+
+void AppController::awaitFocus() {
+    awaitingFocus_ = true;
+    const MainLoop::Clock::time_point deadline = dependencies_.loop.now() + KeyboardHold::focusReturn;
+    focusWait_ = dependencies_.loop.repeating(
+        focusPoll, weakly([deadline](AppController& self) {
+            Observation observation = self.monitor_->observe();
+            if (!isUsable(observation) &&
+                (self.dependencies_.loop.now() < deadline || self.keyboardHold_.returning()))
+                return;
+            self.focusWait_.cancel();
+            self.awaitingFocus_ = false;
+            self.monitor_->last = observation;
+            self.check(observation);
+        }));
+}
+
+void AppController::check(const Observation& observation) {
     const auto* text = observation.as<Observation::Text>();
     if (text && text->outcome.kind() == Outcome::Kind::send) {
         currentText_ = text->outcome.text();

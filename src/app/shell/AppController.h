@@ -7,6 +7,7 @@
 #include "app/shell/AppSettings.h"
 #include "app/shell/BundledService.h"
 #include "app/shell/ConfigStore.h"
+#include "app/shell/KeyboardHold.h"
 #include "app/shell/Observable.h"
 #include "capture/AXMonitor.h"
 #include "capture/Observation.h"
@@ -72,6 +73,9 @@ public:
 
     void handle(const Observation& observation);
     void render(const EngineState& state);
+    // Checks the text box the user types in. When it does not have the focus back yet from the
+    // hold on the keyboard that brought the command (the shortcut's keys, the menu, a desktop's
+    // own shortcut), the check waits up to `KeyboardHold::focusReturn` for it.
     void checkNow();
     CorrectRequest request(const std::string& text) const;
     void updateIcon();
@@ -87,6 +91,8 @@ public:
     ConfigStore& store() { return store_; }
     PanelController& panel() { return panel_; }
     AXMonitor& monitor() { return *monitor_; }
+    // Clarivo's own menus report their opening and closing here.
+    KeyboardHold& keyboardHold() { return keyboardHold_; }
     // None before launch.
     HotKey* hotKey() const { return hotKey_.get(); }
     // Created on first use, with the client.
@@ -118,6 +124,9 @@ private:
     void observeSettings();
     void installMonitorCallbacks();
     void observe(const Observation& observation);
+    bool holdsKeyboard() const;
+    void awaitFocus();
+    void check(const Observation& observation);
     void listen();
     void registerShortcut();
     void recheck();
@@ -148,6 +157,10 @@ private:
     PanelController panel_;
     std::shared_ptr<Speaker> speaker_;
     std::unique_ptr<HotKey> hotKey_;
+    KeyboardHold keyboardHold_;
+    // Re-reads while a check-now waits for the focus to come back.
+    TimerHandle focusWait_;
+    bool awaitingFocus_ = false;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::unique_ptr<StatusMenu> statusMenu_;
     std::map<std::string, std::unique_ptr<ContentWindow>, std::less<>> windows_;

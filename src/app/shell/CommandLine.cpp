@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace clarivo::CommandLine {
 namespace {
@@ -53,6 +54,22 @@ std::optional<std::string> serviceURL(const std::vector<std::string>& arguments)
     return *(found + 1);
 }
 
+InstanceSwitch instanceSwitch(const std::vector<std::string>& arguments) {
+    static constexpr std::pair<std::string_view, InstanceRequest> switches[]{
+        {"--settings", InstanceRequest::showSettings},
+        {"--check-now", InstanceRequest::checkNow},
+        {"--quit", InstanceRequest::quit},
+    };
+    InstanceSwitch found;
+    for (const auto& [name, request] : switches) {
+        if (!has(arguments, {name}))
+            continue;
+        found.conflicting = found.conflicting || found.request.has_value();
+        found.request = found.request.value_or(request);
+    }
+    return found;
+}
+
 bool has(const std::vector<std::string>& arguments, std::initializer_list<std::string_view> names) {
     for (std::size_t i = 1; i < arguments.size(); ++i)
         if (std::find(names.begin(), names.end(), arguments[i]) != names.end())
@@ -63,8 +80,13 @@ bool has(const std::vector<std::string>& arguments, std::initializer_list<std::s
 std::string usage() {
     return "Usage: clarivo [OPTION]\n"
            "A writing assistant: reads the text box you type in and suggests a corrected sentence.\n"
-           "Without an option it starts in the system tray.\n"
+           "Without an option it starts in the system tray; when Clarivo already runs in this\n"
+           "desktop session, that one opens its settings window instead.\n"
            "\n"
+           "  --check-now                             check the text box you type in now (what the\n"
+           "                                          check-now shortcut does)\n"
+           "  --settings                              open the settings window\n"
+           "  --quit                                  quit the Clarivo that runs in this session\n"
            "  --render-previews DIRECTORY [LANGUAGE]  render preview images (LANGUAGE en or vi)\n"
            "  --ax-probe [SECONDS]                    print what the accessibility reader sees, once a\n"
            "                                          second, for SECONDS (20 by default)\n"

@@ -30,6 +30,17 @@ std::optional<int> probeSeconds(const std::vector<std::string>& arguments);
 // missing or is the last argument.
 std::optional<std::string> serviceURL(const std::vector<std::string>& arguments);
 
+// What a start asks of the Clarivo that runs in this session (or of itself, when it is the first).
+enum class InstanceRequest { showSettings, checkNow, quit };
+
+struct InstanceSwitch {
+    // "--settings", "--check-now" or "--quit"; nothing without one of them.
+    std::optional<InstanceRequest> request;
+    // More than one different request was given.
+    bool conflicting = false;
+};
+InstanceSwitch instanceSwitch(const std::vector<std::string>& arguments);
+
 // Whether any argument after the program path is one of `names`.
 bool has(const std::vector<std::string>& arguments, std::initializer_list<std::string_view> names);
 

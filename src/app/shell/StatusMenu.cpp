@@ -26,7 +26,11 @@ QKeySequence keySequence(ShortcutPreset preset) {
 } // namespace
 
 StatusMenu::StatusMenu(AppController& controller) : controller_(controller) {
-    QObject::connect(&menu_, &QMenu::aboutToShow, &menu_, [this] { rebuild(); });
+    QObject::connect(&menu_, &QMenu::aboutToShow, &menu_, [this] {
+        controller_.keyboardHold().begin();
+        rebuild();
+    });
+    QObject::connect(&menu_, &QMenu::aboutToHide, &menu_, [this] { controller_.keyboardHold().end(); });
 }
 
 StatusMenu::~StatusMenu() {

@@ -13,6 +13,7 @@
 #include "app/shell/Previews.h"
 #include "app/shell/QuitSignals.h"
 #include "app/shell/ServiceURL.h"
+#include "app/shell/SingleInstance.h"
 #include "capture/AXProbe.h"
 #include "capture/atspi/AtspiAccessibility.h"
 #include "capture/atspi/LinuxWorkspace.h"
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,7 +90,23 @@ std::vector<char*> qtArguments(int argc, char** argv, const DesktopSession& sess
     return arguments;
 }
 
-int runApplication(int argc, char** argv) {
+using CommandLine::InstanceRequest;
+
+void serve(AppController& controller, InstanceRequest request) {
+    switch (request) {
+    case InstanceRequest::showSettings:
+        controller.showSettings();
+        break;
+    case InstanceRequest::checkNow:
+        controller.checkNow();
+        break;
+    case InstanceRequest::quit:
+        controller.quit();
+        break;
+    }
+}
+
+int runApplication(int argc, char** argv, SingleInstance& instance, std::optional<InstanceRequest> request) {
     const DesktopSession session = DesktopSession::fromEnvironment();
     std::vector<char*> arguments = qtArguments(argc, argv, session);
     int count = static_cast<int>(arguments.size()) - 1;
@@ -142,10 +160,42 @@ int runApplication(int argc, char** argv) {
     if (!quitOnTerminationSignals())
         std::cerr << "clarivo: could not handle termination signals; they end clarivo at once\n";
     controller.launch();
+    if (std::string error =
+            instance.listen([&controller](InstanceRequest later) { serve(controller, later); });
+        !error.empty())
+        std::cerr << "clarivo: later starts cannot reach this one (" << error << ")\n";
+    if (request)
+        loop.post([&controller, request] { serve(controller, *request); });
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         std::cerr << "clarivo: no system tray is available; the panel and the check-now shortcut "
                      "still work\n";
     return QApplication::exec();
+}
+
+// Starts the application, or passes the request to the one that runs in this session (by default:
+// open its settings window).
+int startOrPass(int argc, char** argv, std::optional<InstanceRequest> request) {
+    SingleInstance instance(SingleInstance::defaultSocketPath());
+    switch (instance.claim()) {
+    case SingleInstance::Claim::heldElsewhere:
+        if (std::string error = instance.send(request.value_or(InstanceRequest::showSettings));
+            !error.empty()) {
+            std::cerr << "clarivo: " << error << '\n';
+            return 1;
+        }
+        return 0;
+    case SingleInstance::Claim::unavailable:
+        std::cerr << "clarivo: cannot make sure that only one Clarivo runs (no lock beside "
+                  << instance.socketPath() << ")\n";
+        break;
+    case SingleInstance::Claim::claimed:
+        break;
+    }
+    if (request == InstanceRequest::quit) {
+        std::cerr << "clarivo: Clarivo is not running\n";
+        return 0;
+    }
+    return runApplication(argc, argv, instance, request);
 }
 
 } // namespace
@@ -173,5 +223,10 @@ int main(int argc, char** argv) {
         std::cout << "clarivo " << AppController::version() << '\n';
         return 0;
     }
-    return runApplication(argc, argv);
+    const CommandLine::InstanceSwitch instanceSwitch = CommandLine::instanceSwitch(arguments);
+    if (instanceSwitch.conflicting) {
+        std::cerr << "clarivo: give only one of --check-now, --settings and --quit\n";
+        return 2;
+    }
+    return startOrPass(argc, argv, instanceSwitch.request);
 }

@@ -114,6 +114,7 @@ void ClarivoUnderTest::seedSettings() const {
     AppSettings settings(store, {"en"});
     settings.consented.set(true);
     settings.panelVisible.set(true);
+    settings.autoCheck.set(setup_.autoCheck);
     settings.uiLanguage.set(setup_.interfaceLanguage);
     AppAllowlist allowlist;
     allowlist.added = setup_.allowed;
@@ -126,9 +127,11 @@ std::string ClarivoUnderTest::startClarivo() {
     if (!setup_.firstLaunch)
         seedSettings();
     std::string error;
-    clarivo_ = TargetProcess::start(
-        {clarivoProgram()}, error, (directory_ / "clarivo.log").string(),
-        {"XDG_CONFIG_HOME=" + (directory_ / "config").string(), "LANGUAGE=en", "LC_ALL=C.UTF-8"});
+    std::vector<std::string> environment{"XDG_CONFIG_HOME=" + (directory_ / "config").string(), "LANGUAGE=en",
+                                         "LC_ALL=C.UTF-8"};
+    environment.insert(environment.end(), setup_.environment.begin(), setup_.environment.end());
+    clarivo_ =
+        TargetProcess::start({clarivoProgram()}, error, (directory_ / "clarivo.log").string(), environment);
     return clarivo_ ? std::string() : error;
 }
 

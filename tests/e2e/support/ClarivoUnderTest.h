@@ -29,6 +29,9 @@ public:
         std::string interfaceLanguage = "system";
         // The service behind a counting forwarder (on the service port), or on the port itself.
         bool countRequests = true;
+        bool autoCheck = true;
+        // Variables ("NAME=value") that Clarivo gets besides the test's own.
+        std::vector<std::string> environment;
     };
 
     // The programs, from the build or from CLARIVO_E2E_CLARIVO and CLARIVO_E2E_SERVE.
@@ -48,6 +51,7 @@ public:
 
     ProcessID processID() const { return clarivo_ ? clarivo_->processID() : 0; }
     bool clarivoExited() { return !clarivo_ || clarivo_->exited(); }
+    TargetProcess* clarivo() const { return clarivo_.get(); }
     // Present when requests are counted.
     CountingProxy* proxy() const { return proxy_.get(); }
 

@@ -129,9 +129,17 @@ void TargetProcess::resume() {
     ::kill(processID_, SIGCONT);
 }
 
+void TargetProcess::terminate() {
+    ::kill(processID_, SIGTERM);
+}
+
 bool TargetProcess::exited() {
-    if (!reaped_ && waitpid(processID_, nullptr, WNOHANG) == processID_)
+    int status = 0;
+    if (!reaped_ && waitpid(processID_, &status, WNOHANG) == processID_) {
         reaped_ = true;
+        if (WIFEXITED(status))
+            exitStatus_ = WEXITSTATUS(status);
+    }
     return reaped_;
 }
 

@@ -32,8 +32,12 @@ public:
     std::optional<std::string> readLine(std::chrono::milliseconds timeout);
     void stop();
     void resume();
+    // SIGTERM, as a desktop ends a session.
+    void terminate();
     // Whether the target has exited (it is reaped then).
     bool exited();
+    // The status it exited with; none while it runs or when a signal ended it.
+    std::optional<int> exitStatus() const { return exitStatus_; }
     // SIGKILL to the target and every process it started, then reaps the target.
     void kill();
 
@@ -46,6 +50,7 @@ private:
     int output_;
     std::string buffered_;
     bool reaped_ = false;
+    std::optional<int> exitStatus_;
     bool killed_ = false;
 };
 

@@ -1,0 +1,99 @@
+// The shell on the desktop: check-now with automatic checking off, the tray menu's hold on the
+// keyboard, one Clarivo per session, and a start without any bus.
+#include "e2e/ApplicationFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace clarivo::e2e {
+namespace {
+
+const std::string misspelt = "I recieve teh mesage tommorow.";
+const std::string corrected = "I receive the message tomorrow.";
+const std::string checkRequest = "POST /v1/correct/text";
+
+class ShellTest : public ApplicationFixture {
+protected:
+    // Typed with automatic checking off: the panel asks for a check and none is sent.
+    void typeWithoutChecking() {
+        setup.autoCheck = false;
+        launch();
+        openTarget();
+        focus("entry");
+        ASSERT_TRUE(Desktop::type(misspelt));
+        waitForUI("the hint to check", [](const UI& ui) { return contains(ui, "label", emptyHint); });
+        // Longer than the pause before an automatic check.
+        EXPECT_FALSE(desktop->waitUntil([&] { return checks() > 0; }, 1500ms));
+    }
+
+    std::size_t checks() const { return app->proxy()->count(checkRequest); }
+
+    // Clarivo without any D-Bus session or display to find an accessibility bus through.
+    static std::vector<std::string> withoutAnyBus() {
+        return {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/clarivo-e2e-bus",
+                "AT_SPI_BUS_ADDRESS=", "DISPLAY=", "QT_QPA_PLATFORM=offscreen"};
+    }
+};
+
+TEST_F(ShellTest, WithAutomaticCheckingOffTheShortcutChecksTheSentenceTyped) {
+    typeWithoutChecking();
+    ASSERT_TRUE(runToEnd({"xdotool", "key", "--clearmodifiers", "ctrl+alt+space"}));
+    expectSuggestion("Corrected", corrected);
+    EXPECT_EQ(checks(), 1u) << app->logs();
+    expectEditorFocused("after the shortcut");
+}
+
+TEST_F(ShellTest, WithAutomaticCheckingOffTheMenuChecksAndAToneChosenThereRechecks) {
+    startTrayHost();
+    typeWithoutChecking();
+    UI menu = openTrayMenu();
+    ASSERT_TRUE(click(*find(menu, "menu item", "Check now")));
+    expectSuggestion("Corrected", corrected);
+    ASSERT_EQ(checks(), 1u) << app->logs();
+
+    menu = openTrayMenu();
+    UI tones = openPopup(
+        "the tone menu", [&] { return click(*find(menu, "menu item", "Tone")); }, "menu item",
+        "Professional");
+    ASSERT_TRUE(click(*find(tones, "menu item", "Professional")));
+    EXPECT_TRUE(desktop->waitUntil([&] { return checks() == 2; }, 10s)) << app->logs();
+    expectSuggestion("Corrected", corrected);
+
+    // While the menu is open the editor has no keyboard focus; the panel keeps the result.
+    openTrayMenu();
+    EXPECT_FALSE(desktop->waitUntil(
+        [&] { return !contains(panelWindow(app->showing()).value_or(UI{}), "label", corrected); }, 2s))
+        << describe(app->showing());
+    ASSERT_TRUE(runToEnd({"xdotool", "key", "--clearmodifiers", "Escape"}));
+}
+
+TEST_F(ShellTest, ASecondStartOpensTheRunningOnesSettingsAndAnotherQuitsIt) {
+    launch();
+    waitForUI("the panel at start", [](const UI& ui) { return panelWindow(ui).has_value(); });
+    ASSERT_TRUE(runToEnd({ClarivoUnderTest::clarivoProgram(), "--settings"})) << app->logs();
+    waitForUI("the running Clarivo's settings window",
+              [](const UI& ui) { return contains(ui, "label", "App language"); });
+
+    ASSERT_TRUE(runToEnd({ClarivoUnderTest::clarivoProgram(), "--quit"})) << app->logs();
+    ASSERT_TRUE(desktop->waitUntil([&] { return app->clarivoExited(); }, 10s)) << app->logs();
+    EXPECT_EQ(app->clarivo()->exitStatus(), 0) << app->logs();
+}
+
+TEST_F(ShellTest, WithoutAnyBusClarivoRunsAndEndsCleanlyOnSIGTERM) {
+    setup.environment = withoutAnyBus();
+    launch();
+    // Several monitor ticks and trust checks, each of which used to end the process.
+    EXPECT_FALSE(desktop->waitUntil([&] { return app->clarivoExited(); }, 3s)) << app->logs();
+    app->clarivo()->terminate();
+    ASSERT_TRUE(desktop->waitUntil([&] { return app->clarivoExited(); }, 10s)) << app->logs();
+    EXPECT_EQ(app->clarivo()->exitStatus(), 0) << app->logs();
+
+    std::string error;
+    std::unique_ptr<TargetProcess> probe = TargetProcess::start(
+        {ClarivoUnderTest::clarivoProgram(), "--ax-probe", "1"}, error, "/dev/null", withoutAnyBus());
+    ASSERT_TRUE(probe) << error;
+    ASSERT_TRUE(desktop->waitUntil([&] { return probe->exited(); }, 15s));
+    EXPECT_EQ(probe->exitStatus(), 0);
+}
+
+} // namespace
+} // namespace clarivo::e2e
