@@ -358,6 +358,7 @@ TEST_F(AXMonitorEventTest, SwitchingApplicationsReadsAtOnce) {
     AXElement otherApp = ax.addApplication(mailPID + 1);
     AXElement otherField = ax.addChild(ax.addChild(otherApp, "AXWindow"), "AXTextField");
     ax.set(otherField, "AXValue", std::string("Other"));
+    ax.setSettable(otherField, "AXValue");
     ax.focus(otherField);
     front("com.apple.mail", "Mail 2", mailPID + 1);
     tick();
@@ -385,6 +386,7 @@ public:
              [](AXMonitorEventTest& t) {
                  AXElement other = t.ax.addChild(t.window, "AXTextField");
                  t.ax.set(other, "AXValue", std::string("Hello there"));
+                 t.ax.setSettable(other, "AXValue");
                  t.ax.focus(other);
                  t.announce(Kind::focus);
              },
@@ -425,6 +427,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, AXMonitorChangeTest, testing::ValuesIn(AXMonit
 
 TEST_F(AXMonitorEventTest, CheckNowReadsAndLaterTicksReuseIt) {
     type("Hello world");
+    announce(AXChange::Kind::text);
     EXPECT_EQ(monitor->observe(), sent("Hello world"));
     ax.clearCalls();
     tick();
