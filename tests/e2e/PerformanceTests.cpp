@@ -87,8 +87,8 @@ long kilobytes(const std::string& file, const std::string& name) {
     return -1;
 }
 
-// Notes each text that the watched label announces as its new name, when it arrives: the panel
-// is followed without walking Clarivo's tree.
+// Follows the panel's suggestion label without walking Clarivo's tree: the new names it
+// announces, and its name asked for alone.
 class LabelWatcher {
 public:
     struct Change {
@@ -119,7 +119,14 @@ public:
             for (const Change& change : changes_)
                 if (!change.name.empty() && change.name != previous)
                     return change;
-            GLibLoop::runFor(5ms);
+            // Qt does not always announce a label's new text: its name is asked for too, one
+            // call, uncached.
+            gchar* raw = atspi_accessible_get_name(label_.get(), nullptr);
+            std::string name = raw ? raw : "";
+            g_free(raw);
+            if (!name.empty() && name != previous)
+                return Change{Clock::now(), name};
+            GLibLoop::runFor(10ms);
         }
         return std::nullopt;
     }
