@@ -1,9 +1,9 @@
 // Figures measured on the real programs, printed and not asserted, for the monitor that hears
 // the desktop's change events and, side by side, for one that reads on every tick
-// ("CLARIVO_POLL_ONLY"): last key to suggestion shown (min, median, max), processor time of Clarivo
-// and of the target while a field is focused and nothing is typed, the field reads meanwhile,
-// and Clarivo's resident and proportional memory. Disabled by default; scripts/e2e-performance
-// runs it on the optimised programs.
+// ("CLARIVO_POLL_ONLY"): last key to suggestion shown (min, median, max), processor time of
+// Clarivo and of the target while a field is focused and nothing is typed, and Clarivo's resident
+// and proportional memory. Disabled by default; scripts/e2e-performance runs it on the optimised
+// programs.
 #include "e2e/ApplicationFixture.h"
 #include "e2e/support/GLibLoop.h"
 
@@ -154,49 +154,10 @@ private:
     std::vector<Change> changes_;
 };
 
-// Counts the method calls on the accessibility bus while it lives.
-class BusCalls {
-public:
-    BusCalls() {
-        std::optional<std::string> address =
-            outputOf({"gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path",
-                      "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"});
-        // The answer reads ('unix:path=…',).
-        if (!address || address->find('\'') == std::string::npos)
-            return;
-        std::size_t start = address->find('\'') + 1;
-        std::string bus = address->substr(start, address->find('\'', start) - start);
-        std::string error;
-        log_ = std::filesystem::temp_directory_path() / ("clarivo-bus-calls-" + std::to_string(getpid()));
-        monitor_ = TargetProcess::start({"dbus-monitor", "--address", bus, "type='method_call'"}, error,
-                                        "/dev/null");
-    }
-    bool running() const { return monitor_ != nullptr; }
-    // Reads all the monitor printed so far; the calls of this member, and of any.
-    std::pair<long, long> count(const std::string& member) {
-        long matching = 0;
-        long all = 0;
-        while (std::optional<std::string> line = monitor_->readLine(200ms)) {
-            if (line->rfind("method call", 0) != 0)
-                continue;
-            ++all;
-            if (line->find("member=" + member) != std::string::npos)
-                ++matching;
-        }
-        return {matching, all};
-    }
-
-private:
-    std::filesystem::path log_;
-    std::unique_ptr<TargetProcess> monitor_;
-};
-
 struct Figures {
     std::vector<double> latencies; // seconds, sorted
     double clarivoIdle = 0;        // % of one core
     double targetIdle = 0;
-    long textReads = -1;
-    long busCalls = -1;
     long residentKB = 0;
     long proportionalKB = 0;
 };
@@ -255,8 +216,6 @@ Figures PerformanceTest::measure(bool pollOnly) {
     GLibLoop::runFor(2s);
     const ProcessID clarivo = app->processID();
     const ProcessID editor = target->processID();
-    BusCalls calls;
-    GLibLoop::runFor(500ms);
     const auto clarivoBefore = processorTime(clarivo);
     const auto editorBefore = processorTime(editor);
     GLibLoop::runFor(idlePeriod);
@@ -266,8 +225,6 @@ Figures PerformanceTest::measure(bool pollOnly) {
     };
     figures.clarivoIdle = percent(processorTime(clarivo) - clarivoBefore);
     figures.targetIdle = percent(processorTime(editor) - editorBefore);
-    if (calls.running())
-        std::tie(figures.textReads, figures.busCalls) = calls.count("GetText");
     figures.residentKB = kilobytes("/proc/" + std::to_string(clarivo) + "/status", "VmRSS");
     figures.proportionalKB = kilobytes("/proc/" + std::to_string(clarivo) + "/smaps_rollup", "Pss");
     target.reset();
@@ -302,9 +259,6 @@ TEST_F(PerformanceTest, DISABLED_PrintsLatencyIdleProcessorTimeAndMemory) {
     row("idle 60 s, field focused: clarivo", fixed(events.clarivoIdle, 3, " %"),
         fixed(polling.clarivoIdle, 3, " %"));
     row("  target application", fixed(events.targetIdle, 3, " %"), fixed(polling.targetIdle, 3, " %"));
-    row("  text reads (GetText)", std::to_string(events.textReads), std::to_string(polling.textReads));
-    row("  calls on the accessibility bus", std::to_string(events.busCalls),
-        std::to_string(polling.busCalls));
     row("clarivo resident memory", std::to_string(events.residentKB) + " kB",
         std::to_string(polling.residentKB) + " kB");
     row("clarivo proportional memory", std::to_string(events.proportionalKB) + " kB",
