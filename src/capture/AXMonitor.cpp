@@ -4,6 +4,8 @@
 #include "core/FocusResolver.h"
 #include "core/TextExtractor.h"
 
+#include <utility>
+
 namespace clarivo {
 
 const std::set<std::string, std::less<>>& AXMonitor::chromium() {
@@ -15,27 +17,48 @@ const std::set<std::string, std::less<>>& AXMonitor::chromium() {
     return identifiers;
 }
 
-AXMonitor::AXMonitor(AccessibilityInterface& ax, Workspace& workspace, MainLoop& loop)
-    : ax_(ax), workspace_(workspace), loop_(loop), read_(ax), ownBundleID_(workspace.ownBundleID()) {
+AXMonitor::AXMonitor(AccessibilityInterface& ax, Workspace& workspace, MainLoop& loop,
+                     AccessibilityEvents* events)
+    : ax_(ax), workspace_(workspace), loop_(loop), events_(events), read_(ax),
+      ownBundleID_(workspace.ownBundleID()) {
     if (ownBundleID_.empty())
         ownBundleID_ = builtInBundleID;
 }
 
 AXMonitor::~AXMonitor() {
     timer_.cancel();
+    settle_.cancel();
+}
+
+std::function<void()> AXMonitor::weakTick() {
+    return [weak = weak_from_this()] {
+        if (std::shared_ptr<AXMonitor> monitor = weak.lock())
+            monitor->tick();
+    };
 }
 
 void AXMonitor::start() {
     timer_.cancel();
     ax_.setMessagingTimeout(ax_.systemWide(), messagingTimeout);
-    timer_ = loop_.repeating(tickInterval, [weak = weak_from_this()] {
-        if (std::shared_ptr<AXMonitor> monitor = weak.lock())
-            monitor->tick();
-    });
+    timer_ = loop_.repeating(tickInterval, weakTick());
+    if (events_)
+        events_->onChange([weak = weak_from_this()](const AXChange& change) {
+            if (std::shared_ptr<AXMonitor> monitor = weak.lock())
+                monitor->changed(change);
+        });
+}
+
+void AXMonitor::changed(const AXChange& change) {
+    announced_ = true;
+    if (change.kind == AXChange::Kind::text || change.kind == AXChange::Kind::caret)
+        unannouncedPIDs_.erase(change.processID);
+    // Typing announces several changes per key: one tick once they have settled.
+    settle_.cancel();
+    settle_ = loop_.singleShot(settleDelay, weakTick());
 }
 
 void AXMonitor::tick() {
-    Observation observation = observe();
+    Observation observation = observe(Reading::mayReuse);
     if (last && *last == observation)
         return;
     last = observation;
@@ -44,24 +67,57 @@ void AXMonitor::tick() {
 }
 
 Observation AXMonitor::observe() {
+    return observe(Reading::always);
+}
+
+Observation AXMonitor::observe(Reading reading) {
     if (!isEnabled())
-        return Observation::paused();
+        return unread(Observation::paused());
     if (!ax_.isProcessTrusted())
-        return Observation::noPermission();
+        return unread(Observation::noPermission());
     std::optional<RunningApplication> front = workspace_.frontmostApplication();
     if (!front)
-        return Observation::field(FieldDecision::notEditable);
+        return unread(Observation::field(FieldDecision::notEditable));
     std::string bundleID = front->bundleID.value_or("");
     if (bundleID == ownBundleID_ || front->processID == workspace_.ownProcessID())
-        return Observation::ownApp();
+        return unread(Observation::ownApp());
     std::string name = front->localizedName.value_or(bundleID);
-    if (!allowlist().isAllowed(bundleID, ownBundleID_))
-        return Observation::appNotAllowed(name, bundleID);
+    AppAllowlist allowed = allowlist();
+    if (!allowed.isAllowed(bundleID, ownBundleID_))
+        return unread(Observation::appNotAllowed(name, bundleID));
 
-    AXElement app = ax_.application(front->processID);
+    Target target{front->processID, std::move(bundleID), std::move(allowed)};
+    if (reading == Reading::mayReuse && canReuse(target))
+        return lastRead_->observation;
+    return read(std::move(target));
+}
+
+Observation AXMonitor::unread(Observation observation) {
+    lastRead_.reset();
+    return observation;
+}
+
+bool AXMonitor::canReuse(const Target& target) const {
+    // A cleared `last` asks for a report of what is there now.
+    return events_ && !announced_ && last && lastRead_ && lastRead_->target == target &&
+           !unannouncedPIDs_.contains(target.processID) && loop_.now() - lastRead_->at < refreshInterval;
+}
+
+Observation AXMonitor::read(Target target) {
+    const bool wasAnnounced = std::exchange(announced_, false);
+    Observation observation = readField(target.processID, target.bundleID);
+    if (events_ && !wasAnnounced && lastRead_ && lastRead_->target == target &&
+        lastRead_->observation != observation)
+        unannouncedPIDs_.insert(target.processID);
+    lastRead_ = Read{std::move(target), observation, loop_.now()};
+    return observation;
+}
+
+Observation AXMonitor::readField(ProcessID processID, const std::string& bundleID) {
+    AXElement app = ax_.application(processID);
     ax_.setMessagingTimeout(app, messagingTimeout);
-    enableWebAccessibility(app, front->processID, bundleID);
-    std::optional<AXElement> field = focusedField(app, front->processID);
+    enableWebAccessibility(app, processID, bundleID);
+    std::optional<AXElement> field = focusedField(app, processID);
     if (!field)
         return Observation::field(FieldDecision::notEditable);
     FieldDecision decision = FieldPolicy::decide(read_.fieldInfo(*field));

@@ -2,6 +2,7 @@
 #include "support/FakeWorkspace.h"
 #include "support/ManualLoop.h"
 #include "support/SimulatedAccessibility.h"
+#include "support/SimulatedEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,16 @@ using namespace std::chrono_literals;
 using testing_support::FakeWorkspace;
 using testing_support::ManualLoop;
 using testing_support::SimulatedAccessibility;
+using testing_support::SimulatedEvents;
 
 constexpr ProcessID mailPID = 300;
 
 // Mail is in front with an allowed, focused text field; the monitor is enabled and started.
 class AXMonitorTest : public testing::Test {
-protected:
-    AXMonitorTest() {
+public:
+    // Without announced changes unless asked for.
+    explicit AXMonitorTest(bool announces = false)
+        : monitor(std::make_shared<AXMonitor>(ax, workspace, loop, announces ? &events : nullptr)) {
         workspace.frontmost = RunningApplication{"com.apple.mail", "Mail", mailPID, true};
         app = ax.addApplication(mailPID);
         window = ax.addChild(app, "AXWindow");
@@ -41,7 +45,8 @@ protected:
     SimulatedAccessibility ax;
     FakeWorkspace workspace;
     ManualLoop loop;
-    std::shared_ptr<AXMonitor> monitor = std::make_shared<AXMonitor>(ax, workspace, loop);
+    SimulatedEvents events;
+    std::shared_ptr<AXMonitor> monitor;
     bool enabled = true;
     std::vector<Observation> reported;
     AXElement app{""}, window{""}, field{""};
@@ -288,6 +293,145 @@ TEST_F(AXMonitorTest, StartSetsTheSystemWideTimeoutAndRestartReplacesTheTimer) {
     EXPECT_EQ(ax.timeouts().at(ax.systemWide().identity()), AXMonitor::messagingTimeout);
     monitor->start();
     EXPECT_EQ(loop.pendingTimers(), 1u);
+}
+
+// The same, with the desktop announcing changes. The field holds "Hello" and was read once, on the
+// first tick; `type` changes its text without announcing it.
+class AXMonitorEventTest : public AXMonitorTest {
+public:
+    AXMonitorEventTest() : AXMonitorTest(true) {
+        type("Hello");
+        tick();
+        ax.clearCalls();
+        reported.clear();
+    }
+    std::size_t reads() const { return ax.countCalls("attr " + field.identity() + " AXValue"); }
+    void announce(AXChange::Kind kind, ProcessID processID = mailPID) { events.announce(kind, processID); }
+};
+
+TEST_F(AXMonitorEventTest, BurstGivesOneTickShortlyAfterItsLastEvent) {
+    EXPECT_TRUE(events.hasHandler());
+    loop.advance(100ms);
+    type("Hello w");
+    announce(AXChange::Kind::text);
+    loop.advance(4ms);
+    announce(AXChange::Kind::caret);
+    loop.advance(4ms);
+    announce(AXChange::Kind::text);
+    loop.advance(AXMonitor::settleDelay - 1ms);
+    EXPECT_EQ(reads(), 0u) << "the burst has not settled";
+    loop.advance(1ms);
+    EXPECT_EQ(reads(), 1u);
+    EXPECT_EQ(reported, std::vector<Observation>{sent("Hello w")});
+
+    loop.advance(AXMonitor::tickInterval);
+    EXPECT_EQ(reads(), 1u) << "nothing announced since: the read is reused";
+}
+
+TEST_F(AXMonitorEventTest, QuietFieldIsReadOnlyEveryRefreshInterval) {
+    // The first read was at one tick; every tick up to the refresh interval after it asks nothing
+    // of the application.
+    loop.advance(AXMonitor::refreshInterval - AXMonitor::tickInterval);
+    EXPECT_EQ(ax.callCount(), ax.countCalls("trusted"));
+    loop.advance(AXMonitor::tickInterval);
+    EXPECT_EQ(reads(), 1u);
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(AXMonitorEventTest, ToolkitThatAnnouncesNothingIsReadWithinTheRefreshAndThenOnEveryTick) {
+    type("Hello w");
+    loop.advance(AXMonitor::refreshInterval);
+    EXPECT_EQ(reported, std::vector<Observation>{sent("Hello w")});
+
+    type("Hello wo");
+    tick();
+    EXPECT_EQ(reported.back(), sent("Hello wo")) << "a change went unannounced: every tick reads";
+
+    announce(AXChange::Kind::text);
+    tick();
+    ax.clearCalls();
+    loop.advance(AXMonitor::refreshInterval - AXMonitor::tickInterval);
+    EXPECT_EQ(reads(), 0u) << "the application announces its text again";
+}
+
+TEST_F(AXMonitorEventTest, SwitchingApplicationsReadsAtOnce) {
+    AXElement otherApp = ax.addApplication(mailPID + 1);
+    AXElement otherField = ax.addChild(ax.addChild(otherApp, "AXWindow"), "AXTextField");
+    ax.set(otherField, "AXValue", std::string("Other"));
+    ax.setSettable(otherField, "AXValue");
+    ax.focus(otherField);
+    front("com.apple.mail", "Mail 2", mailPID + 1);
+    tick();
+    EXPECT_EQ(reported, std::vector<Observation>{sent("Other")});
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(AXMonitorEventTest&)> change;
+    std::string shown = "Hello world";
+};
+
+class AXMonitorChangeTest : public AXMonitorEventTest, public testing::WithParamInterface<ChangeCase> {
+public:
+    // The changes whose next tick reads, lest it hide what the field shows now.
+    static std::vector<ChangeCase> cases() {
+        using Kind = AXChange::Kind;
+        return {
+            {"text", [](AXMonitorEventTest& t) { t.announce(Kind::text); }},
+            {"caret", [](AXMonitorEventTest& t) { t.announce(Kind::caret); }},
+            {"state", [](AXMonitorEventTest& t) { t.announce(Kind::state); }},
+            {"focusInAnotherApplication",
+             [](AXMonitorEventTest& t) { t.announce(Kind::focus, mailPID + 1); }},
+            {"focusOnAnotherElement",
+             [](AXMonitorEventTest& t) {
+                 AXElement other = t.ax.addChild(t.window, "AXTextField");
+                 t.ax.set(other, "AXValue", std::string("Hello there"));
+                 t.ax.setSettable(other, "AXValue");
+                 t.ax.focus(other);
+                 t.announce(Kind::focus);
+             },
+             "Hello there"},
+            {"allowlist",
+             [](AXMonitorEventTest& t) {
+                 t.monitor->allowlist = [] {
+                     AppAllowlist allowlist;
+                     allowlist.setAllowed({"org.sample.Editor", "Editor"}, true);
+                     return allowlist;
+                 };
+             }},
+            {"consent",
+             [](AXMonitorEventTest& t) {
+                 t.enabled = false;
+                 t.tick();
+                 t.enabled = true;
+             }},
+            {"lastCleared", [](AXMonitorEventTest& t) { t.monitor->last.reset(); }},
+        };
+    }
+};
+
+TEST_P(AXMonitorChangeTest, NextTickReadsTheField) {
+    type("Hello world");
+    tick();
+    EXPECT_TRUE(reported.empty()) << "nothing announced: the read is reused";
+    GetParam().change(*this);
+    tick();
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), sent(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, AXMonitorChangeTest, testing::ValuesIn(AXMonitorChangeTest::cases()),
+                         [](const testing::TestParamInfo<ChangeCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(AXMonitorEventTest, CheckNowReadsAndLaterTicksReuseIt) {
+    type("Hello world");
+    announce(AXChange::Kind::text);
+    EXPECT_EQ(monitor->observe(), sent("Hello world"));
+    ax.clearCalls();
+    tick();
+    EXPECT_EQ(reads(), 0u);
 }
 
 } // namespace

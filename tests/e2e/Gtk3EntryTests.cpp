@@ -60,6 +60,32 @@ TEST_F(Gtk3EntryTest, AKilledTargetIsNotEditableOnTheNextTick) {
     EXPECT_EQ(next, Observation::field(FieldDecision::notEditable)) << describe(next);
 }
 
+TEST_F(Gtk3EntryTest, TypingIsAnnouncedByTheApplicationReadAndTheNextReadSeesIt) {
+    std::vector<AXChange> changes;
+    desktop->ax.onChange([&changes](const AXChange& change) { changes.push_back(change); });
+    // Reading the application is what asks for its text events.
+    desktop->monitor->observe();
+    const ProcessID editor = window.process().processID();
+    auto announced = [&](AXChange::Kind kind) {
+        return std::find(changes.begin(), changes.end(), AXChange{kind, editor}) != changes.end();
+    };
+    // The application hears of the new listener a moment after it registers: type until it tells.
+    std::string shown = typed;
+    bool heard = desktop->waitUntil(
+        [&] {
+            if (announced(AXChange::Kind::text))
+                return true;
+            shown += "s";
+            return !Desktop::type("s");
+        },
+        10s);
+    ASSERT_TRUE(heard && announced(AXChange::Kind::text));
+    EXPECT_TRUE(desktop->waitUntil([&] { return announced(AXChange::Kind::caret); }, 5s));
+    EXPECT_EQ(desktop->waitForObservation(Observation::text(Outcome::send(shown)), 5s),
+              Observation::text(Outcome::send(shown)));
+    desktop->ax.onChange(nullptr);
+}
+
 template <class T> T percentile(std::vector<T> values, double fraction) {
     std::sort(values.begin(), values.end());
     std::size_t index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);

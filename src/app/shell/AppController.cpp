@@ -68,7 +68,7 @@ AppController::AppController(AppDependencies dependencies)
       settings_(dependencies_.store, dependencies_.preferredLanguages), store_(RemoteConfig::fallback()),
       serviceURL_(ServiceURL::stored(dependencies_.store, std::cerr)),
       monitor_(std::make_shared<AXMonitor>(dependencies_.accessibility, dependencies_.workspace,
-                                           dependencies_.loop)),
+                                           dependencies_.loop, dependencies_.accessibilityEvents)),
       panel_(dependencies_.store, dependencies_.loop, dependencies_.pasteboard, dependencies_.screens),
       speaker_(std::make_shared<Speaker>(dependencies_.speech, dependencies_.loop)),
       keyboardHold_(dependencies_.loop) {}

@@ -7,6 +7,7 @@
 #include "app/platform/ServiceProcess.h"
 #include "app/platform/SpeechInterface.h"
 #include "app/shell/BundledService.h"
+#include "capture/AccessibilityEvents.h"
 #include "capture/AccessibilityInterface.h"
 #include "capture/Workspace.h"
 #include "core/HTTPTransport.h"
@@ -45,6 +46,9 @@ struct AppDependencies {
     ServiceProcess* serviceProcess = nullptr;
     BundledService::Probe serviceProbe = {};
     std::string serviceProgram = {};
+    // The accessibility interface's change announcements; without them the monitor reads on
+    // every tick.
+    AccessibilityEvents* accessibilityEvents = nullptr;
 };
 
 } // namespace clarivo

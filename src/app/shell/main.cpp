@@ -149,6 +149,9 @@ int runApplication(int argc, char** argv, SingleInstance& instance, std::optiona
         [] { QCoreApplication::quit(); },
     };
     dependencies.serviceProcess = &serviceProcess;
+    // Measurements compare with the monitor that reads on every tick.
+    if (!std::getenv("CLARIVO_POLL_ONLY"))
+        dependencies.accessibilityEvents = &accessibility;
     dependencies.serviceProbe =
         BundledService::answersAt(transport, std::string(APIClient::defaultBaseURL) + "config");
     const std::string ownDirectory = QCoreApplication::applicationDirPath().toStdString();
