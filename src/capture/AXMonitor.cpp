@@ -64,10 +64,21 @@ Observation AXMonitor::observe() {
     std::optional<AXElement> field = focusedField(app, front->processID);
     if (!field)
         return Observation::field(FieldDecision::notEditable);
-    FieldDecision decision = FieldPolicy::decide(read_.fieldInfo(*field));
+    FieldDecision decision = FieldPolicy::decide(describe(*field));
     if (decision != FieldDecision::read)
         return Observation::field(decision);
     return readText(*field);
+}
+
+FieldInfo AXMonitor::describe(const AXElement& field) {
+    FieldInfo info = read_.fieldInfo(field);
+    // The visible label can only refuse a field, so it is looked for only where the rest allows it.
+    if (FieldPolicy::decide(info) != FieldDecision::read)
+        return info;
+    if (!inferredLabel_ || !(inferredLabel_->field == field))
+        inferredLabel_ = InferredLabel{field, read_.visibleLabel(field)};
+    info.visibleLabel = inferredLabel_->text;
+    return info;
 }
 
 Observation AXMonitor::readText(const AXElement& field) {

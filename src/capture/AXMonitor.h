@@ -53,6 +53,12 @@ private:
         ProcessID processID;
         AXElement element;
     };
+    // The visible label of the last field described: labels rarely change under a focused field,
+    // and finding one walks its container.
+    struct InferredLabel {
+        AXElement field;
+        std::optional<std::string> text;
+    };
     struct Search {
         ProcessID processID;
         MainLoop::Clock::time_point at;
@@ -61,6 +67,7 @@ private:
     void enableWebAccessibility(const AXElement& app, ProcessID processID, const std::string& bundleID);
     std::optional<AXElement> focusedField(const AXElement& app, ProcessID processID);
     Observation readText(const AXElement& field);
+    FieldInfo describe(const AXElement& field);
 
     AccessibilityInterface& ax_;
     Workspace& workspace_;
@@ -71,6 +78,7 @@ private:
     std::string ownBundleID_;
     std::optional<CachedField> cachedField_;
     std::optional<Search> lastSearch_;
+    std::optional<InferredLabel> inferredLabel_;
 };
 
 } // namespace clarivo

@@ -25,10 +25,21 @@ struct AppAllowlist {
         friend bool operator==(const App&, const App&) = default;
     };
 
+    // An application that is never read, with every identifier it carries: bundle identifiers,
+    // desktop-entry ids, Flatpak and Snap ids, and the names of its executables.
+    struct BlockedApp {
+        std::string_view name;
+        std::vector<std::string_view> identifiers;
+        std::vector<std::string_view> executables;
+    };
+
     std::set<std::string> disabledDefaults;
     std::vector<App> added;
 
     static const std::vector<App>& defaults();
+    // Password managers, key stores and the system settings of macOS, GNOME, KDE and Xfce.
+    static const std::vector<BlockedApp>& blockedApps();
+    // Every identifier and executable name of `blockedApps`.
     static const std::set<std::string, std::less<>>& blocked();
 
     bool isAllowed(const std::optional<std::string>& bundleID,
