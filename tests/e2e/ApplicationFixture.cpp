@@ -234,19 +234,24 @@ void ApplicationFixture::openSettingsFromTray() {
 }
 
 void ApplicationFixture::chooseInterfaceLanguage(const std::string& language) {
-    // The picker on the row of its label.
-    std::optional<UIElement> label = find(app->showing(), "label", "App language");
-    if (!label)
-        abandon("no interface language picker in:\n" + describe(app->showing()));
-    auto picker = [&]() -> std::optional<UIElement> {
-        for (const UIElement& element : app->showing())
-            if (element.role == "combo box" && element.window == label->window && element.y == label->y)
+    // The picker on the row of its label, both taken from one snapshot: the window may still be
+    // laid out between two. The label changes with the language, so the row is kept.
+    auto comboAt = [&](const UI& ui, const UIElement& row) -> std::optional<UIElement> {
+        for (const UIElement& element : ui)
+            if (element.role == "combo box" && element.window == row.window && element.y == row.y)
                 return element;
         return std::nullopt;
     };
-    std::optional<UIElement> combo = picker();
-    if (!combo)
+    std::optional<UIElement> label;
+    std::optional<UIElement> combo;
+    auto found = [&] {
+        UI ui = app->showing();
+        label = find(ui, "label", "App language");
+        return label && (combo = comboAt(ui, *label)).has_value();
+    };
+    if (!desktop->waitUntil(found, 5s))
         abandon("no interface language picker in:\n" + describe(app->showing()));
+    auto picker = [&] { return comboAt(app->showing(), *label); };
     // Opened through its action, as a screen reader opens it, the list is the picker's own; the
     // choice is clicked in it, as a user would.
     UI list = openPopup(
