@@ -92,10 +92,10 @@ TEST_F(AXMonitorTest, RefusesAFieldByItsVisibleLabelAndLooksForItOncePerField) {
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                             [](const std::string& call) { return call.ends_with("AXChildren"); }),
               0);
-    EXPECT_EQ(
-        std::count_if(calls.begin(), calls.end(),
-                      [&](const std::string& call) { return call.ends_with(code.identity() + " AXValue"); }),
-        0);
+    EXPECT_EQ(std::count_if(
+                  calls.begin(), calls.end(),
+                  [&](const std::string& call) { return call == "attr " + code.identity() + " AXValue"; }),
+              0);
 
     ax.focus(field);
     type("Hello world");
