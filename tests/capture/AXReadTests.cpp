@@ -199,6 +199,19 @@ TEST_F(VisibleLabelTest, IsTheNearestTextLeftOfTheFieldInItsRow) {
     EXPECT_EQ(read.visibleLabel(card), "Card number");
 }
 
+TEST_F(VisibleLabelTest, IsTheTextOfARowListedFieldFirstWhenTheRowHoldsNoOtherControl) {
+    AXElement grid = ax.addChild(window, "AXGroup");
+    AXElement entry = field(grid);
+    text(grid, "Social security number");
+    EXPECT_EQ(read.visibleLabel(entry), "Social security number");
+
+    AXElement form = ax.addChild(window, "AXGroup");
+    AXElement first = field(form);
+    text(form, "Name");
+    field(form);
+    EXPECT_EQ(read.visibleLabel(first), std::nullopt);
+}
+
 TEST_F(VisibleLabelTest, IsTheTextAboveTheFieldsRow) {
     text(window, "Mật khẩu");
     AXElement row = ax.addChild(window, "AXGroup");

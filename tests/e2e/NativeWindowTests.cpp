@@ -113,7 +113,8 @@ TEST_P(NativeWindowTest, NeverReadsAPasswordField) {
 
 TEST_P(NativeWindowTest, RefusesAFieldLabelledAsACardNumber) {
     focus("card");
-    expectObservation(Observation::field(FieldDecision::sensitive));
+    expectObservation(
+        Observation::field(GetParam().entriesSecure ? FieldDecision::secure : FieldDecision::sensitive));
 }
 
 TEST_P(NativeWindowTest, ButtonIsNotEditable) {
