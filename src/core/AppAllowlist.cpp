@@ -105,13 +105,28 @@ const std::set<std::string, std::less<>>& AppAllowlist::blocked() {
     return identifiers;
 }
 
+bool AppAllowlist::isBlocked(std::string_view bundleID) {
+    if (blocked().contains(bundleID))
+        return true;
+    if (bundleID.substr(0, programPrefix.size()) != programPrefix)
+        return false;
+    std::string_view program = bundleID.substr(programPrefix.size());
+    std::size_t slash = program.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? program : program.substr(slash + 1);
+    return !name.empty() && blocked().contains(name);
+}
+
+bool AppAllowlist::canBeAllowed(std::string_view bundleID) {
+    return !bundleID.empty() && !isBlocked(bundleID);
+}
+
 bool AppAllowlist::isAllowed(const std::optional<std::string>& bundleID,
                              const std::optional<std::string>& ownBundleID) const {
     if (!bundleID || bundleID->empty())
         return false;
     if (ownBundleID && *ownBundleID == *bundleID)
         return false;
-    if (blocked().contains(*bundleID))
+    if (isBlocked(*bundleID))
         return false;
     if (hasBundleID(added, *bundleID))
         return true;
@@ -131,7 +146,7 @@ std::vector<AppAllowlist::App> AppAllowlist::allApps() const {
 }
 
 void AppAllowlist::setAllowed(const App& app, bool allowed) {
-    if (blocked().contains(app.bundleID))
+    if (!canBeAllowed(app.bundleID))
         return;
     if (hasBundleID(defaults(), app.bundleID)) {
         if (allowed)
@@ -170,6 +185,7 @@ std::optional<AppAllowlist> AppAllowlist::fromJson(const json::Json& value) {
         !json::readRequired(value, "added", allowlist.added))
         return std::nullopt;
     allowlist.disabledDefaults.insert(disabled.begin(), disabled.end());
+    std::erase_if(allowlist.added, [](const App& app) { return app.bundleID.empty(); });
     return allowlist;
 }
 

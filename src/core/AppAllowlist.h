@@ -33,6 +33,9 @@ struct AppAllowlist {
         std::vector<std::string_view> executables;
     };
 
+    // The identifier of a program known by nothing but its path: this prefix, then the path.
+    static constexpr std::string_view programPrefix = "exe:";
+
     std::set<std::string> disabledDefaults;
     std::vector<App> added;
 
@@ -41,14 +44,22 @@ struct AppAllowlist {
     static const std::vector<BlockedApp>& blockedApps();
     // Every identifier and executable name of `blockedApps`.
     static const std::set<std::string, std::less<>>& blocked();
+    // Blocked under any of its forms: the identifier itself or, for a program known by its
+    // path, the program's file name.
+    static bool isBlocked(std::string_view bundleID);
+    // Whether pressing Allow could ever make the application read: it has an identifier, and
+    // that identifier is not blocked.
+    static bool canBeAllowed(std::string_view bundleID);
 
     bool isAllowed(const std::optional<std::string>& bundleID,
                    const std::optional<std::string>& ownBundleID) const;
     // The defaults in order, then the additions that are not themselves a default entry.
     std::vector<App> allApps() const;
+    // An app without an identifier could never match: it is not stored.
     void setAllowed(const App& app, bool allowed);
 
     json::Json toJson() const;
+    // Stored entries without an identifier are dropped.
     static std::optional<AppAllowlist> fromJson(const json::Json& value);
 
     friend bool operator==(const AppAllowlist&, const AppAllowlist&) = default;

@@ -90,6 +90,9 @@ std::vector<MessageTable::Entry> englishEntries() {
         {"settings.explain", "Explanations in"},
         {"settings.tone", "Writing tone"},
         {"settings.shortcut", "Check now shortcut"},
+        {"settings.shortcutUnavailable",
+         "This desktop lets no program claim a shortcut. Use Check now in the menu, or give "
+         "“clarivo --check-now” a shortcut in the desktop’s own settings."},
         {"settings.launchAtLogin", "Open at login"},
         {"settings.uiLanguage", "App language"},
         {"settings.uiSystem", "System"},
@@ -184,6 +187,9 @@ std::vector<MessageTable::Entry> vietnameseEntries() {
         {"settings.explain", "Giải thích bằng"},
         {"settings.tone", "Giọng văn"},
         {"settings.shortcut", "Phím tắt Kiểm tra ngay"},
+        {"settings.shortcutUnavailable",
+         "Màn hình nền này không cho chương trình nào đăng ký phím tắt. Hãy chọn Kiểm tra ngay trong "
+         "menu, hoặc gán phím tắt cho “clarivo --check-now” trong cài đặt của màn hình nền."},
         {"settings.launchAtLogin", "Mở khi đăng nhập"},
         {"settings.uiLanguage", "Ngôn ngữ ứng dụng"},
         {"settings.uiSystem", "Theo hệ thống"},

@@ -19,6 +19,52 @@ std::string Explanations::why(FixReason reason) const {
         return vietnamese_ ? "Từ bị lặp lại." : "The word is repeated.";
     case FixReason::doubledSpace:
         return vietnamese_ ? "Chỉ cần một dấu cách giữa hai từ." : "One space between words is enough.";
+    case FixReason::article:
+        return vietnamese_ ? "Dùng “an” trước âm nguyên âm, “a” trước âm phụ âm."
+                           : "“an” goes before a vowel sound, “a” before a consonant sound.";
+    case FixReason::contraction:
+        return vietnamese_ ? "Dạng rút gọn cần dấu nháy đơn." : "A contraction needs its apostrophe.";
+    case FixReason::confusable:
+        return vietnamese_
+                   ? "Từ này dễ nhầm với một từ phát âm giống; ngữ cảnh cần từ kia."
+                   : "A word easily confused with one that sounds alike; the context needs the other.";
+    case FixReason::agreement:
+        return vietnamese_ ? "Động từ phải hợp với chủ ngữ ngôi thứ ba số ít."
+                           : "The verb must agree with a third-person singular subject.";
+    }
+    return {};
+}
+
+std::string Explanations::rule(FixReason reason) const {
+    switch (reason) {
+    case FixReason::article:
+        return vietnamese_ ? "Chọn “a” hay “an” theo âm đầu của từ sau, không theo chữ cái: “an hour”, "
+                             "“a university”."
+                           : "Whether “a” or “an” is used depends on the sound that follows, not the letter: "
+                             "“an hour”, “a university”.";
+    case FixReason::contraction:
+        return vietnamese_ ? "Dấu nháy đơn đánh dấu chữ bị lược đi: “don't” là “do not”, “I'm” là “I am”."
+                           : "The apostrophe stands for the letters left out: “don't” is “do not”, “I'm” is "
+                             "“I am”.";
+    case FixReason::confusable:
+        return vietnamese_
+                   ? "“there” chỉ nơi chốn hay sự tồn tại, “their” chỉ sở hữu, “they're” là “they are”; "
+                     "“then” chỉ thời gian, “than” dùng để so sánh; “it's” là “it is”, “its” chỉ sở hữu."
+                   : "“there” points to a place or says something exists, “their” means belonging to them "
+                     "and “they're” is “they are”; “then” is about time, “than” compares; “it's” is "
+                     "“it is”, “its” means belonging to it.";
+    case FixReason::agreement:
+        return vietnamese_
+                   ? "Ở thì hiện tại, sau “he”, “she”, “it” động từ thêm -s: “she writes”, “he doesn't”."
+                   : "In the present, a verb after “he”, “she” or “it” takes -s: “she writes”, “he "
+                     "doesn't”.";
+    case FixReason::spelling:
+    case FixReason::irregularPast:
+    case FixReason::pronounI:
+    case FixReason::sentenceCapital:
+    case FixReason::repeatedWord:
+    case FixReason::doubledSpace:
+        break;
     }
     return {};
 }

@@ -7,7 +7,18 @@
 namespace clarivo::service {
 
 // Why the offline backend changed something.
-enum class FixReason { spelling, irregularPast, pronounI, sentenceCapital, repeatedWord, doubledSpace };
+enum class FixReason {
+    spelling,
+    irregularPast,
+    pronounI,
+    sentenceCapital,
+    repeatedWord,
+    doubledSpace,
+    article,
+    contraction,
+    confusable,
+    agreement,
+};
 
 // The offline backend's texts, in English or Vietnamese; any other explanation language gets
 // English.
@@ -18,6 +29,8 @@ public:
     explicit Explanations(std::string_view explainLanguage);
 
     std::string why(FixReason reason) const;
+    // A line for the explanation on why a rule of grammar holds; empty for plain slips.
+    std::string rule(FixReason reason) const;
     std::string summary(std::size_t fixes) const;
     std::string noMistakes() const;
     std::string unsupportedLanguage() const;

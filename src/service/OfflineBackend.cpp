@@ -1,15 +1,18 @@
 #include "service/OfflineBackend.h"
 
 #include "service/Explanations.h"
+#include "service/GrammarRules.h"
 #include "service/LanguageDetector.h"
 #include "service/TextCase.h"
 #include "service/TextRules.h"
+#include "service/VietnameseTones.h"
 #include "service/WordScanner.h"
 
 #include "core/Unicode.h"
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -50,18 +53,25 @@ bool isCloseSuggestion(std::string_view word, std::string_view suggestion) {
     return editDistance(from, to) <= std::max<std::size_t>(1, from.size() / 4);
 }
 
+// Words that make the next capitalised word a name: "Mr Bingley", "Miss Bennet".
+constexpr std::array<std::string_view, 12> titles{"Mr",   "Mrs",  "Ms",   "Miss",   "Dr",    "Sir",
+                                                  "Lady", "Lord", "Prof", "Mister", "Madam", "Saint"};
+
 // One pass over one text.
 class Checker {
 public:
     Checker(SpellChecker& spelling, std::string_view text, std::string language, const Explanations& explain)
         : spelling_(spelling), text_(text), language_(std::move(language)), explain_(explain),
-          words_(scanWords(text)) {}
+          words_(scanWords(text)), editOfWord_(words_.size()) {}
 
     CorrectResponse run() {
         std::vector<bool> repeated = markRepetitions();
+        prefetchSuggestions(repeated);
         for (std::size_t index = 0; index < words_.size(); ++index)
             if (!repeated[index])
-                checkWord(words_[index]);
+                checkWord(index);
+        if (isEnglish())
+            applyGrammar(repeated);
         for (const rules::Range& run : rules::doubledSpaces(text_))
             addSpaceEdit(run);
         return answer();
@@ -93,7 +103,26 @@ private:
         return repeated;
     }
 
-    void checkWord(const Word& word) {
+    // The suggestions for the misspelled words of one text are searched side by side; the
+    // checks below then find them in the spelling cache.
+    void prefetchSuggestions(const std::vector<bool>& repeated) {
+        std::vector<std::string_view> unknown;
+        for (std::size_t index = 0;
+             index < words_.size() && unknown.size() < OfflineBackend::maxSuggestionsPerRequest; ++index)
+            if (!repeated[index] && !spelling_.isCorrect(language_, wordAt(index)))
+                unknown.push_back(wordAt(index));
+        if (unknown.size() < 2)
+            return;
+        std::vector<std::future<void>> searches;
+        for (std::string_view word : unknown)
+            searches.push_back(
+                std::async(std::launch::async, [this, word] { spelling_.suggest(language_, word); }));
+        for (std::future<void>& search : searches)
+            search.get();
+    }
+
+    void checkWord(std::size_t index) {
+        const Word& word = words_[index];
         std::string_view original = word.in(text_);
         std::optional<std::string> replacement;
         std::optional<FixReason> reason;
@@ -110,15 +139,23 @@ private:
         } else if (pronoun) {
             use(*pronoun, FixReason::pronounI);
         } else if (!spelling_.isCorrect(language_, original)) {
-            if (looksLikeName(word, original)) {
+            std::optional<std::string> contraction =
+                isEnglish() ? grammar::contraction(original) : std::nullopt;
+            if (contraction) {
+                use(*contraction, FixReason::contraction);
+            } else if (isLeftAlone(index, original)) {
                 --checkedWords_;
             } else {
-                std::optional<std::string> suggestion = suggestionFor(original);
+                std::optional<Suggestion> suggestion = suggestionFor(original);
+                if (suggestion && word.startsSentence && looksLikeName(original, *suggestion)) {
+                    --checkedWords_;
+                    return;
+                }
                 // A slip with a close suggestion does not make the text unclear.
-                if (!suggestion || !isCloseSuggestion(original, *suggestion))
+                if (!suggestion || !isCloseSuggestion(original, suggestion->text))
                     ++unknownWords_;
                 if (suggestion)
-                    use(std::move(*suggestion), FixReason::spelling);
+                    use(std::move(suggestion->text), FixReason::spelling);
             }
         }
         std::string result = replacement.value_or(std::string(original));
@@ -127,22 +164,91 @@ private:
             if (!reason)
                 reason = FixReason::sentenceCapital;
         }
-        if (result != original)
+        if (result != original) {
+            editOfWord_[index] = edits_.size();
             edits_.push_back(Edit{word.begin, word.end, result,
                                   Fix{std::string(original), result, explain_.why(*reason)}});
+        }
     }
 
-    // An unknown word with a capital inside a sentence is most likely a name. German writes
-    // every noun with a capital, so there it is checked like any word.
-    bool looksLikeName(const Word& word, std::string_view original) const {
-        return !word.startsSentence && language_ != "de" && !textcase::startsLower(original);
+    // Words the dictionary does not know that are still no mistake: names and brands inside a
+    // sentence ("Kowalczyk", "macOS", "NASA"), and English words inside Vietnamese text.
+    // German writes every noun with a capital, so there a capitalised word is checked like any.
+    bool isLeftAlone(std::size_t index, std::string_view original) const {
+        textcase::WordCase wordCase = textcase::caseOf(original);
+        // Acronyms are short; a longer word in capitals is a word typed in capitals.
+        constexpr std::size_t longestAcronym = 5;
+        if (wordCase == textcase::WordCase::mixed ||
+            (wordCase == textcase::WordCase::upper && unicode::graphemeCount(original) <= longestAcronym))
+            return true;
+        if (language_ == "vi" && !vietnamese::hasVietnameseMarks(original) &&
+            spelling_.isCorrect("en", original))
+            return true;
+        bool capitalised = wordCase == textcase::WordCase::capitalized;
+        if (!capitalised || language_ == "de")
+            return false;
+        if (!words_[index].startsSentence)
+            return true;
+        return recursAsName(index, original) ||
+               (index > 0 && std::find(titles.begin(), titles.end(), wordAt(index - 1)) != titles.end());
     }
 
-    std::optional<std::string> suggestionFor(std::string_view word) {
+    bool recursAsName(std::size_t index, std::string_view original) const {
+        for (std::size_t other = 0; other < words_.size(); ++other)
+            if (other != index && wordAt(other) == original)
+                return true;
+        return false;
+    }
+
+    // A capitalised unknown word at a sentence start whose best suggestion is no likely slip is
+    // taken for a name ("Bingley" is not "Bingle").
+    bool looksLikeName(std::string_view original, const Suggestion& suggestion) const {
+        constexpr double likelySlip = 1.3;
+        return isEnglish() && textcase::caseOf(original) == textcase::WordCase::capitalized &&
+               suggestion.cost > likelySlip;
+    }
+
+    std::optional<Suggestion> suggestionFor(std::string_view word) {
         if (suggestionsAsked_ >= OfflineBackend::maxSuggestionsPerRequest)
             return std::nullopt;
         ++suggestionsAsked_;
         return spelling_.suggest(language_, word);
+    }
+
+    // Rules over neighbouring words, on the text as the spelling fixes leave it.
+    void applyGrammar(const std::vector<bool>& repeated) {
+        std::vector<grammar::Token> tokens;
+        std::vector<std::size_t> wordOfToken;
+        std::size_t previousEnd = 0;
+        for (std::size_t index = 0; index < words_.size(); ++index) {
+            if (repeated[index])
+                continue;
+            std::string current =
+                editOfWord_[index] ? edits_[*editOfWord_[index]].replacement : std::string(wordAt(index));
+            tokens.push_back(grammar::Token{std::move(current),
+                                            text_.substr(previousEnd, words_[index].begin - previousEnd),
+                                            words_[index].startsSentence});
+            wordOfToken.push_back(index);
+            previousEnd = words_[index].end;
+        }
+        auto isWord = [this](std::string_view word) { return spelling_.isCorrect(language_, word); };
+        for (const grammar::Change& change : grammar::check(tokens, isWord)) {
+            std::size_t index = wordOfToken[change.index];
+            std::string replacement = change.replacement;
+            if (words_[index].startsSentence)
+                replacement = textcase::capitalizeFirst(replacement);
+            grammarReasons_.push_back(change.reason);
+            if (editOfWord_[index]) {
+                Edit& edit = edits_[*editOfWord_[index]];
+                edit.replacement = replacement;
+                edit.fix.to = replacement;
+                edit.fix.why = explain_.why(change.reason);
+                continue;
+            }
+            editOfWord_[index] = edits_.size();
+            edits_.push_back(Edit{words_[index].begin, words_[index].end, replacement,
+                                  Fix{std::string(wordAt(index)), replacement, explain_.why(change.reason)}});
+        }
     }
 
     void addSpaceEdit(const rules::Range& run) {
@@ -197,6 +303,13 @@ private:
         response.status = ResultStatus::corrected;
         response.suggestion = std::move(corrected);
         response.explanation = explain_.summary(response.fixes.size());
+        std::vector<FixReason> explained;
+        for (FixReason reason : grammarReasons_) {
+            if (std::find(explained.begin(), explained.end(), reason) != explained.end())
+                continue;
+            explained.push_back(reason);
+            response.explanation += " " + explain_.rule(reason);
+        }
         return response;
     }
 
@@ -205,7 +318,9 @@ private:
     std::string language_;
     const Explanations& explain_;
     std::vector<Word> words_;
+    std::vector<std::optional<std::size_t>> editOfWord_;
     std::vector<Edit> edits_;
+    std::vector<FixReason> grammarReasons_;
     std::size_t checkedWords_ = 0;
     std::size_t unknownWords_ = 0;
     std::size_t suggestionsAsked_ = 0;
@@ -227,13 +342,17 @@ std::size_t knownWords(SpellChecker& spelling, std::string_view language, std::s
 // A guess from the script alone is checked against the dictionaries of the other Latin
 // languages: the one that knows the most words wins, the guess on a tie.
 std::string OfflineBackend::language(std::string_view text, std::string_view hint) {
+    std::vector<Word> words = scanWords(text);
+    // Vietnamese typed without its marks looks like many languages; its syllables tell.
+    if (hint == "vi" && spelling_.serves("vi") && !words.empty() &&
+        knownWords(spelling_, "vi", text, words) * 5 >= words.size() * 4)
+        return "vi";
     Detection detection = detectLanguage(text, hint);
     auto isLatin = [](std::string_view code) {
         return std::find(latinLanguages.begin(), latinLanguages.end(), code) != latinLanguages.end();
     };
     if (detection.reliable && spelling_.serves(detection.language))
         return detection.language;
-    std::vector<Word> words = scanWords(text);
     // A short text may look like a language that is not served ("I met Kowalczyk" as Polish);
     // a served Latin language that knows most of its words is a better answer.
     std::string best = !detection.reliable ? detection.language : isLatin(hint) ? std::string(hint) : "en";
@@ -256,8 +375,18 @@ std::string OfflineBackend::language(std::string_view text, std::string_view hin
     return best;
 }
 
-OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory)
-    : spelling_(std::move(dictionaryDirectory)) {}
+OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory, std::filesystem::path englishLists)
+    : spelling_(std::move(dictionaryDirectory), std::move(englishLists)) {}
+
+OfflineBackend::~OfflineBackend() {
+    if (loader_.joinable())
+        loader_.join();
+}
+
+void OfflineBackend::startLoading() {
+    if (!loader_.joinable())
+        loader_ = std::thread([this] { spelling_.loadAll(); });
+}
 
 BackendResult OfflineBackend::correct(const CorrectRequest& request,
                                       std::chrono::milliseconds /*timeBudget*/) {

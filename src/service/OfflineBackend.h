@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <thread>
 
 namespace clarivo::service {
 
@@ -16,7 +17,13 @@ public:
     // milliseconds); the words still count as unknown.
     static constexpr std::size_t maxSuggestionsPerRequest = 12;
 
-    explicit OfflineBackend(std::filesystem::path dictionaryDirectory);
+    explicit OfflineBackend(std::filesystem::path dictionaryDirectory,
+                            std::filesystem::path englishLists = EnglishLexicon::systemDirectory);
+    ~OfflineBackend() override;
+
+    // Loads every dictionary on a thread of its own; checks meanwhile wait only for the
+    // dictionary they need.
+    void startLoading();
 
     BackendResult correct(const CorrectRequest& request, std::chrono::milliseconds timeBudget) override;
     RemoteConfig config() const override;
@@ -27,6 +34,7 @@ private:
     std::string language(std::string_view text, std::string_view hint);
 
     SpellChecker spelling_;
+    std::thread loader_;
 };
 
 } // namespace clarivo::service

@@ -60,6 +60,7 @@ void serveUntilSignal(const sigset_t& signals, const CorrectionService& service)
 std::unique_ptr<CorrectionBackend> makeBackend(const ServiceOptions& options, std::string& error) {
     if (options.modelURL.empty()) {
         auto offline = std::make_unique<OfflineBackend>(options.dictionaryDirectory);
+        offline->startLoading();
         std::vector<std::string> languages = offline->spelling().availableLanguages();
         if (languages.empty())
             log::line("warning: no dictionaries found in " + options.dictionaryDirectory +

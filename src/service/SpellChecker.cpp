@@ -2,7 +2,9 @@
 
 #include "core/Unicode.h"
 #include "service/Log.h"
+#include "service/SuggestionRanker.h"
 #include "service/TextCase.h"
+#include "service/VietnameseTones.h"
 
 #include <algorithm>
 #include <nuspell/dictionary.hxx>
@@ -30,9 +32,21 @@ bool isSplit(std::string_view suggestion, std::string_view word) {
     return splits(suggestion) && !splits(word);
 }
 
-std::optional<std::string> rank(std::string_view word, std::vector<std::string> candidates) {
-    std::erase_if(candidates,
-                  [&](const std::string& candidate) { return candidate == word || candidate.empty(); });
+// Vietnamese syllables are short and many are valid: only one with the same letters, or one
+// slip away, is what the writer meant.
+void keepCloseSyllables(std::string_view word, std::vector<std::string>& candidates) {
+    std::string base = textcase::baseLetters(word);
+    std::erase_if(candidates, [&](const std::string& candidate) {
+        return candidate.find(' ') != std::string::npos ||
+               SuggestionRanker::slipCost(base, textcase::baseLetters(candidate)) > 1.0;
+    });
+}
+
+std::optional<Suggestion> rank(std::string_view word, std::vector<std::string> candidates) {
+    std::string lowered = textcase::lower(word);
+    std::erase_if(candidates, [&](const std::string& candidate) {
+        return candidate.empty() || textcase::lower(candidate) == lowered;
+    });
     if (candidates.empty())
         return std::nullopt;
     std::string base = textcase::baseLetters(word);
@@ -47,7 +61,7 @@ std::optional<std::string> rank(std::string_view word, std::vector<std::string> 
     auto best =
         std::min_element(candidates.begin(), candidates.end(),
                          [&](const std::string& a, const std::string& b) { return penalty(a) < penalty(b); });
-    return textcase::inCaseOf(*best, word);
+    return Suggestion{textcase::inCaseOf(*best, word), static_cast<double>(penalty(*best))};
 }
 
 } // namespace
@@ -58,10 +72,11 @@ struct SpellChecker::Language {
     std::once_flag loaded;
     std::unique_ptr<nuspell::Dictionary> dictionary;
     LruCache<bool> spelled{50000};
-    LruCache<std::optional<std::string>> suggested{5000};
+    LruCache<std::optional<Suggestion>> suggested{5000};
 };
 
-SpellChecker::SpellChecker(std::filesystem::path directory) : directory_(std::move(directory)) {
+SpellChecker::SpellChecker(std::filesystem::path directory, std::filesystem::path englishLists)
+    : directory_(std::move(directory)), english_(std::move(englishLists)) {
     for (const DictionaryFile& file : dictionaryFiles) {
         auto language = std::make_unique<Language>();
         language->code = file.language;
@@ -120,25 +135,59 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
     if (std::optional<bool> cached = language->spelled.find(key))
         return *cached;
     bool correct = loaded->spell(word);
+    if (!correct && code == "en")
+        correct =
+            english_.find(word).has_value() || (textcase::caseOf(word) == textcase::WordCase::capitalized &&
+                                                english_.find(textcase::lower(word)).has_value());
+    if (!correct && code == "vi") {
+        std::string other = vietnamese::otherTonePlacement(textcase::lower(word));
+        correct = other != textcase::lower(word) && loaded->spell(other);
+    }
     language->spelled.insert(key, correct);
     return correct;
 }
 
-std::optional<std::string> SpellChecker::suggest(std::string_view code, std::string_view word) {
+std::optional<Suggestion> SpellChecker::suggestEnglish(const nuspell::Dictionary& dictionary,
+                                                       std::string_view word) {
+    // A slip this likely needs no search of the whole dictionary.
+    constexpr double certain = 1.0;
+    SuggestionRanker ranker(&english_);
+    std::string lowered = textcase::lower(word);
+    std::vector<std::string> candidates = english_.oneEditAway(lowered);
+    std::optional<std::string> best = ranker.best(lowered, candidates);
+    if (!best || ranker.score(lowered, *best) > certain) {
+        std::vector<std::string> more;
+        dictionary.suggest(lowered, more);
+        candidates.insert(candidates.end(), more.begin(), more.end());
+        best = ranker.best(lowered, candidates);
+    }
+    if (!best)
+        return std::nullopt;
+    return Suggestion{textcase::inCaseOf(*best, word), ranker.score(lowered, *best)};
+}
+
+std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::string_view word) {
     Language* language = find(code);
     const nuspell::Dictionary* loaded = language ? dictionary(*language) : nullptr;
     if (!loaded || unicode::graphemeCount(word, maxSuggestedLength) > maxSuggestedLength)
         return std::nullopt;
     std::string key(word);
-    if (std::optional<std::optional<std::string>> cached = language->suggested.find(key))
+    if (std::optional<std::optional<Suggestion>> cached = language->suggested.find(key))
         return *cached;
+    if (code == "en") {
+        std::optional<Suggestion> best = suggestEnglish(*loaded, word);
+        language->suggested.insert(key, best);
+        return best;
+    }
     // The engine ranks a capitalised word's suggestions poorly ("Teh" gives "Eh" before
     // "The"); asking for the lower-case word and writing the answer capitalised does better.
     // German capitalises its nouns, so there the word is asked as written.
     std::vector<std::string> candidates;
     bool lowerFirst = code != "de" && textcase::caseOf(word) == textcase::WordCase::capitalized;
     loaded->suggest(lowerFirst ? textcase::lower(word) : std::string(word), candidates);
-    std::optional<std::string> best = rank(word, std::move(candidates));
+    if (code == "vi")
+        keepCloseSyllables(word, candidates);
+    std::optional<Suggestion> best = rank(word, std::move(candidates));
     language->suggested.insert(key, best);
     return best;
 }
@@ -146,6 +195,7 @@ std::optional<std::string> SpellChecker::suggest(std::string_view code, std::str
 void SpellChecker::loadAll() {
     for (const std::string& code : availableLanguages())
         serves(code);
+    english_.load();
 }
 
 } // namespace clarivo::service

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/EnglishLexicon.h"
 #include "service/LruCache.h"
 
 #include <array>
@@ -19,25 +20,39 @@ class Dictionary;
 
 namespace clarivo::service {
 
+// A replacement for a misspelled word, in the word's own capitalisation, and how unlikely it
+// is to be what was meant (0 for a certain slip; about 1 for one unlikely edit of a common word).
+struct Suggestion {
+    std::string text;
+    double cost = 0;
+    friend bool operator==(const Suggestion&, const Suggestion&) = default;
+};
+
 // Spelling with nuspell and the system's Hunspell dictionaries, one per served language, each
-// loaded on first use and kept. Answers are cached; every call is safe from several threads.
+// loaded on first use and kept, and English words of every variant from the scowl lists. Answers
+// are cached; every call is safe from several threads.
 class SpellChecker {
 public:
     static constexpr std::size_t maxSuggestedLength = 30; // characters
 
-    explicit SpellChecker(std::filesystem::path directory);
+    explicit SpellChecker(std::filesystem::path directory,
+                          std::filesystem::path englishLists = EnglishLexicon::systemDirectory);
     ~SpellChecker();
 
     // Languages whose dictionary files are present, in the fallback configuration's order.
     std::vector<std::string> availableLanguages() const;
     // False when the language has no dictionary or its dictionary failed to load.
     bool serves(std::string_view language);
+    // English accepts the spelling of any variant ("colour", "color"); Vietnamese either
+    // placement of the tone mark ("hòa", "hoà").
     bool isCorrect(std::string_view language, std::string_view word);
-    // The best replacement, in the word's own capitalisation: single words before split ones,
-    // then those that differ from the word only by accents, otherwise the engine's order.
-    // None for long words and when the engine has nothing.
-    std::optional<std::string> suggest(std::string_view language, std::string_view word);
-    // Loads every available dictionary now.
+    // The best replacement. English ranks the dictionary's candidates and the listed words one
+    // edit away by the likelihood of the slip and how common each is; other languages take single
+    // words before split ones, then those that differ only by accents, otherwise the engine's
+    // order, and Vietnamese only syllables close to the typed one. A change of case alone is no
+    // replacement. None for long words and when nothing fits.
+    std::optional<Suggestion> suggest(std::string_view language, std::string_view word);
+    // Loads every available dictionary and the English lists now.
     void loadAll();
 
 private:
@@ -45,8 +60,10 @@ private:
 
     Language* find(std::string_view code);
     const nuspell::Dictionary* dictionary(Language& language);
+    std::optional<Suggestion> suggestEnglish(const nuspell::Dictionary& dictionary, std::string_view word);
 
     std::filesystem::path directory_;
+    EnglishLexicon english_;
     std::vector<std::unique_ptr<Language>> languages_;
 };
 

@@ -71,15 +71,13 @@ constexpr std::array irregularPasts = std::to_array<Pair>({
     {"writed", "wrote"},
 });
 
-// Words that may stand twice in a row: "had had", "that that", "nous nous levons".
+// Words that may stand twice in a row: "had had", "far far away", "nous nous levons".
 constexpr std::array allowedRepetitions = std::to_array<Pair>({
-    {"de", "das"},
-    {"de", "der"},
-    {"de", "die"},
-    {"en", "had"},
-    {"en", "that"},
-    {"fr", "nous"},
-    {"fr", "vous"},
+    {"de", "das"},   {"de", "der"},  {"de", "die"},    {"en", "bye"},   {"en", "far"},   {"en", "ha"},
+    {"en", "had"},   {"en", "hush"}, {"en", "is"},     {"en", "knock"}, {"en", "long"},  {"en", "many"},
+    {"en", "no"},    {"en", "now"},  {"en", "really"}, {"en", "so"},    {"en", "that"},  {"en", "there"},
+    {"en", "tut"},   {"en", "very"}, {"en", "well"},   {"en", "yes"},   {"en", "again"}, {"en", "more"},
+    {"en", "round"}, {"en", "over"}, {"en", "on"},     {"fr", "nous"},  {"fr", "vous"},
 });
 
 } // namespace

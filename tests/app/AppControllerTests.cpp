@@ -159,6 +159,21 @@ TEST_F(AppControllerTest, AllowingTheLastApplicationMakesTheNextTickReadIt) {
     EXPECT_TRUE(controller->panelIsVisible());
 }
 
+TEST_F(AppControllerTest, AnApplicationThatCouldNeverBeReadIsOfferedNoAllowButton) {
+    consent();
+    launch();
+    for (const char* bundleID : {"", "com.bitwarden.desktop", "exe:/usr/bin/com.1password.1password"}) {
+        controller->handle(Observation::appNotAllowed("Tool", bundleID));
+        EXPECT_EQ(model().message.get(), L10n::t("panel.notAllowed", "Tool")) << bundleID;
+        EXPECT_EQ(model().allowAppName.get(), std::nullopt) << bundleID;
+        const std::size_t writes = store.writes();
+        controller->allowLastApp();
+        EXPECT_EQ(store.writes(), writes) << bundleID;
+    }
+    controller->handle(Observation::appNotAllowed("zenity", "exe:/usr/bin/zenity"));
+    EXPECT_EQ(model().allowAppName.get(), "zenity");
+}
+
 TEST_F(AppControllerTest, AllowingWithAnyOtherLastObservationChangesNothing) {
     consent();
     launch();

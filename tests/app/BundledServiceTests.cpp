@@ -127,10 +127,10 @@ TEST(BundledServiceProbeTest, AnyHTTPAnswerMeansAServiceListens) {
     EXPECT_LE(transport->requests().front().timeout, 2) << "a probe must not hold up the start";
 }
 
-TEST(BundledServiceLocateTest, PrefersTheProgramBesideTheApplicationThenAbsolutePathEntries) {
+TEST(BundledServiceLocateTest, PrefersTheGivenDirectoriesInOrderThenAbsolutePathEntries) {
     std::filesystem::path root = std::filesystem::temp_directory_path() / "clarivo-locate-test";
     std::filesystem::remove_all(root);
-    for (const char* directory : {"own", "path1", "path2", "relative"})
+    for (const char* directory : {"own", "libexec/clarivo", "path1", "path2", "relative"})
         std::filesystem::create_directories(root / directory);
     auto makeProgram = [](const std::filesystem::path& path) {
         std::ofstream(path) << "#!/bin/sh\n";
@@ -138,12 +138,18 @@ TEST(BundledServiceLocateTest, PrefersTheProgramBesideTheApplicationThenAbsolute
     };
     makeProgram(root / "path2" / "clarivo-serve");
     std::string path = "relative:" + (root / "path1").string() + "::" + (root / "path2").string();
-    EXPECT_EQ(BundledService::locate("clarivo-serve", (root / "own").string(), path),
+    const std::vector<std::string> directories{(root / "own").string(),
+                                               (root / "own/../libexec/clarivo").string()};
+    EXPECT_EQ(BundledService::locate("clarivo-serve", directories, path),
               (root / "path2" / "clarivo-serve").string());
+    makeProgram(root / "libexec" / "clarivo" / "clarivo-serve");
+    EXPECT_EQ(BundledService::locate("clarivo-serve", directories, path),
+              (root / "libexec" / "clarivo" / "clarivo-serve").string())
+        << "an installed tree keeps the service in its own directory";
     makeProgram(root / "own" / "clarivo-serve");
-    EXPECT_EQ(BundledService::locate("clarivo-serve", (root / "own").string(), path),
+    EXPECT_EQ(BundledService::locate("clarivo-serve", directories, path),
               (root / "own" / "clarivo-serve").string());
-    EXPECT_EQ(BundledService::locate("clarivo-serve", "", ""), std::nullopt);
+    EXPECT_EQ(BundledService::locate("clarivo-serve", {""}, ""), std::nullopt);
     std::filesystem::remove_all(root);
 }
 

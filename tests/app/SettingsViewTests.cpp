@@ -32,12 +32,12 @@ protected:
         L10n::setLanguage("en");
     }
 
-    SettingsView& open() {
+    SettingsView& open(bool shortcutAvailable = true) {
         view = std::make_unique<SettingsView>(
             settings, config,
             [this](std::function<void(bool)> answer) { pendingTests.push_back(std::move(answer)); },
             loginItem, workspace, [this] { ++accessibilitySettingsOpened; },
-            [this](std::string_view address) { openedAddresses.emplace_back(address); });
+            [this](std::string_view address) { openedAddresses.emplace_back(address); }, shortcutAvailable);
         return *view;
     }
 
@@ -145,6 +145,26 @@ TEST_F(SettingsViewTest, ControlsWriteTheSettingsAndFollowChangesMadeElsewhere) 
     EXPECT_EQ(settings.targetLanguage.get(), "ja");
     EXPECT_EQ(part<QComboBox>("explainPicker")->currentIndex(), -1) << "vi is no longer offered";
     EXPECT_EQ(settings.explainLanguage.get(), "vi");
+}
+
+TEST_F(SettingsViewTest, WithoutAShortcutRouteTheShortcutRowSaysSoAndStillKeepsTheChoice) {
+    open();
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("shortcutUnavailable")), nullptr);
+
+    open(false);
+    auto* note = part<QLabel>("shortcutUnavailable");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith("This desktop lets no program claim a shortcut."));
+    EXPECT_EQ(formLabels().at(4), "Check now shortcut");
+    part<QComboBox>("shortcutPicker")->setCurrentIndex(1);
+    EXPECT_EQ(settings.shortcut.get(), ShortcutPreset::ctrlOptK);
+    // The note fits in the fixed window without pushing the test button out of it.
+    view->show();
+    const QWidget* button = part<QPushButton>("testButton");
+    EXPECT_LE(button->mapTo(view.get(), QPoint(0, button->height())).y(), view->height());
+
+    settings.uiLanguage.set("vi");
+    EXPECT_TRUE(part<QLabel>("shortcutUnavailable")->text().startsWith("Màn hình nền này"));
 }
 
 TEST_F(SettingsViewTest, TheLaunchSwitchShowsTheLoginItemAsTheWindowOpens) {
@@ -256,6 +276,8 @@ TEST_F(SettingsViewTest, TheAddMenuListsOnlyRunningAppsThatCanBeAdded) {
         running("org.gnome.TextEditor", "Text Editor"),
         running("org.example.Helper", "Helper", false),
         {std::nullopt, std::string("Nameless"), 7, true},
+        running("exe:/opt/vault/com.1password.1password", "1Password"),
+        running("org.gnome.TextEditor", "Text Editor"),
     };
     open();
     EXPECT_EQ(menuItems(), QStringList({"Text Editor"}));

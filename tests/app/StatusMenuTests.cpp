@@ -86,6 +86,9 @@ TEST_F(StatusMenuTest, AccessibilityAndAllowItemsFollowTrustAndTheLastObservatio
     controller->handle(Observation::field(FieldDecision::notEditable));
     EXPECT_EQ(item(L10n::t("menu.accessibility")), nullptr);
     EXPECT_EQ(item("Allow “Editor”"), nullptr);
+
+    controller->handle(Observation::appNotAllowed("Editor", ""));
+    EXPECT_EQ(item("Allow “Editor”"), nullptr);
 }
 
 TEST_F(StatusMenuTest, SubmenusListTheFallbackLanguagesAndCheckTheSettings) {

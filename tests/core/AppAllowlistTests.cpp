@@ -98,6 +98,41 @@ TEST(AppAllowlistTest, BlockedApplicationsCannotBeAdded) {
     EXPECT_EQ(allowlist, AppAllowlist());
 }
 
+TEST(AppAllowlistTest, ABlockedEntryRefusesTheProgramKnownByItsPathToo) {
+    AppAllowlist allowlist;
+    for (const std::string& blocked : AppAllowlist::blocked()) {
+        for (const std::string& program : {"exe:/usr/bin/" + blocked, "exe:/opt/Vendor/" + blocked}) {
+            EXPECT_TRUE(AppAllowlist::isBlocked(program)) << program;
+            allowlist.added.push_back(App{program, blocked});
+            EXPECT_FALSE(allowlist.isAllowed(program, noOwnID)) << program;
+        }
+    }
+    for (const char* readable :
+         {"exe:/usr/bin/editor", "exe:/", "exe:", "org.sample.exe:/com.bitwarden.desktop"})
+        EXPECT_FALSE(AppAllowlist::isBlocked(readable)) << readable;
+
+    AppAllowlist fresh;
+    fresh.setAllowed(App{"exe:/opt/Vendor/com.bitwarden.desktop", "Bitwarden"}, true);
+    fresh.setAllowed(App{"exe:/usr/bin/editor", "editor"}, true);
+    EXPECT_EQ(fresh.added, (std::vector<App>{{"exe:/usr/bin/editor", "editor"}}));
+    EXPECT_TRUE(fresh.isAllowed("exe:/usr/bin/editor", noOwnID));
+}
+
+TEST(AppAllowlistTest, AnApplicationWithoutAnIdentifierIsNeverStored) {
+    EXPECT_FALSE(AppAllowlist::canBeAllowed(""));
+    EXPECT_FALSE(AppAllowlist::canBeAllowed("com.1password.1password"));
+    EXPECT_TRUE(AppAllowlist::canBeAllowed("org.sample.Editor"));
+
+    AppAllowlist allowlist;
+    allowlist.setAllowed(App{"", "zenity"}, true);
+    EXPECT_EQ(allowlist, AppAllowlist());
+
+    std::optional<AppAllowlist> decoded = json::decode<AppAllowlist>(
+        R"({"disabledDefaults":[],"added":[{"bundleID":"","name":"zenity"},{"bundleID":"a","name":"A"}]})");
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->added, (std::vector<App>{{"a", "A"}}));
+}
+
 TEST(AppAllowlistTest, AddingKeepsTheFirstEntryAndRemovingTakesEveryCopy) {
     AppAllowlist allowlist;
     allowlist.setAllowed(App{"org.sample.Editor", "Editor"}, true);

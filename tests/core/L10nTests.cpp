@@ -98,6 +98,11 @@ const Message messages[] = {
     {"settings.explain", "Explanations in", "Giải thích bằng"},
     {"settings.tone", "Writing tone", "Giọng văn"},
     {"settings.shortcut", "Check now shortcut", "Phím tắt Kiểm tra ngay"},
+    {"settings.shortcutUnavailable",
+     "This desktop lets no program claim a shortcut. Use Check now in the menu, or give “clarivo --check-now” a "
+     "shortcut in the desktop’s own settings.",
+     "Màn hình nền này không cho chương trình nào đăng ký phím tắt. Hãy chọn Kiểm tra ngay trong menu, hoặc gán "
+     "phím tắt cho “clarivo --check-now” trong cài đặt của màn hình nền."},
     {"settings.launchAtLogin", "Open at login", "Mở khi đăng nhập"},
     {"settings.uiLanguage", "App language", "Ngôn ngữ ứng dụng"},
     {"settings.uiSystem", "System", "Theo hệ thống"},
@@ -125,9 +130,9 @@ protected:
 };
 
 TEST_F(L10nTest, BothTablesHoldEveryKeyInOrderWithItsText) {
-    ASSERT_EQ(std::size(messages), 82u);
-    ASSERT_EQ(L10n::en().size(), 82u);
-    ASSERT_EQ(L10n::vi().size(), 82u);
+    ASSERT_EQ(std::size(messages), 83u);
+    ASSERT_EQ(L10n::en().size(), 83u);
+    ASSERT_EQ(L10n::vi().size(), 83u);
     for (std::size_t row = 0; row < std::size(messages); ++row) {
         const Message& message = messages[row];
         EXPECT_EQ(L10n::en().entries()[row].first, message.key) << row;

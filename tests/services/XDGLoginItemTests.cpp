@@ -122,9 +122,12 @@ TEST_F(XDGLoginItemTest, RegisteringWritesAnEntryThatRunsThisExecutable) {
     EXPECT_TRUE(entry.starts_with("[Desktop Entry]\n"));
     EXPECT_NE(entry.find("\nType=Application\n"), std::string::npos);
     EXPECT_NE(entry.find("\nName=Clarivo\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nIcon=app.clarivo.Clarivo\n"), std::string::npos);
     EXPECT_EQ(readExec(execLine(entry)), "/opt/Clarivo Beta/clarivo");
     EXPECT_EQ(std::distance(fs::directory_iterator(directory()), fs::directory_iterator()), 1)
         << "no temporary file is left behind";
+    const std::string validate = "desktop-file-validate '" + item.entryPath().string() + "'";
+    EXPECT_EQ(std::system(validate.c_str()), 0) << entry;
 }
 
 TEST_F(XDGLoginItemTest, RegisteringReplacesAStaleEntry) {
@@ -170,17 +173,24 @@ TEST_F(XDGLoginItemTest, TheUsersDirectoryFollowsXDGConfigHome) {
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    XDGLoginItem user = XDGLoginItem::forCurrentUser();
+    XDGLoginItem user = XDGLoginItem::forCurrentUser((root / "not-installed").string());
     EXPECT_EQ(user.entryPath(), directory() / XDGLoginItem::fileName);
     ASSERT_TRUE(user.registerItem());
     const std::optional<std::string> exec = readExec(execLine(contents(user.entryPath())));
     ASSERT_TRUE(exec);
-    EXPECT_TRUE(fs::equivalent(*exec, "/proc/self/exe"));
+    EXPECT_TRUE(fs::equivalent(*exec, "/proc/self/exe")) << "not installed: the running executable";
+
+    const fs::path installed = root / "bin" / "clarivo";
+    fs::create_directories(installed.parent_path());
+    std::ofstream(installed) << "#!/bin/sh\n";
+    fs::permissions(installed, fs::perms::owner_all);
+    ASSERT_TRUE(XDGLoginItem::forCurrentUser(installed.string()).registerItem());
+    EXPECT_EQ(readExec(execLine(contents(user.entryPath()))), installed.string());
 
     // A relative value is not a valid setting and falls back to the home directory.
     setenv("XDG_CONFIG_HOME", "relative/config", 1);
     if (const char* home = std::getenv("HOME")) {
-        EXPECT_EQ(XDGLoginItem::forCurrentUser().entryPath(),
+        EXPECT_EQ(XDGLoginItem::forCurrentUser("").entryPath(),
                   fs::path(home) / ".config" / "autostart" / XDGLoginItem::fileName);
     }
     if (previous)

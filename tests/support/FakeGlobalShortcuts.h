@@ -21,6 +21,8 @@ public:
 
     std::set<Combination> takenElsewhere;
     bool holding = false;
+    // False like a desktop with no route for global shortcuts.
+    bool reachable = true;
     int adds = 0;
     int removes = 0;
 
@@ -34,6 +36,7 @@ public:
         removes += static_cast<int>(active_.erase(registration));
     }
     bool held() const override { return holding; }
+    bool available() const override { return reachable; }
 
     // One press of the combination, as the event dispatch delivers it.
     void press(std::uint32_t keySym, std::uint32_t modifiers) {

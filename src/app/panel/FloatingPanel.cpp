@@ -12,8 +12,10 @@
 namespace clarivo {
 
 FloatingPanel::FloatingPanel(QWidget* content, MainLoop& loop)
-    : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus |
+                           (DesktopWindow::panelBypassesWindowManager() ? Qt::X11BypassWindowManagerHint
+                                                                        : Qt::WindowFlags())),
       loop_(loop), translucent_(DesktopWindow::compositorRunning()) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground, translucent_);

@@ -22,6 +22,8 @@ public:
     // Whether a registered combination is being held down now. While it is, the keyboard is taken
     // from the focused application, whose text box reports losing focus until the keys are let go.
     virtual bool held() const = 0;
+    // Whether this desktop lets a registered combination reach the program at all.
+    virtual bool available() const = 0;
 };
 
 } // namespace clarivo

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace clarivo {
@@ -16,7 +17,7 @@ bool addable(const RunningApplication& app, const std::string& ownBundleID, cons
     const std::string& bundleID = *app.bundleID;
     if (!ownBundleID.empty() && bundleID == ownBundleID)
         return false;
-    return !AppAllowlist::blocked().contains(bundleID) && !allowlist.isAllowed(bundleID, std::nullopt);
+    return AppAllowlist::canBeAllowed(bundleID) && !allowlist.isAllowed(bundleID, std::nullopt);
 }
 
 } // namespace
@@ -24,8 +25,10 @@ bool addable(const RunningApplication& app, const std::string& ownBundleID, cons
 std::vector<AppAllowlist::App> runningApps(Workspace& workspace, const AppAllowlist& allowlist) {
     const std::string ownBundleID = workspace.ownBundleID();
     std::vector<AppAllowlist::App> apps;
+    std::set<std::string> listed;
     for (const RunningApplication& running : workspace.runningApplications()) {
-        if (!addable(running, ownBundleID, allowlist))
+        // One row per application, however many processes it runs.
+        if (!addable(running, ownBundleID, allowlist) || !listed.insert(*running.bundleID).second)
             continue;
         const bool named = running.localizedName && !running.localizedName->empty();
         apps.push_back({*running.bundleID, named ? *running.localizedName : *running.bundleID});

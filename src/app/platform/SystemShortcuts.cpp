@@ -1,5 +1,7 @@
 #include "app/platform/SystemShortcuts.h"
 
+#include "app/platform/GnomeKeybinding.h"
+#include "app/platform/KGlobalAccelShortcuts.h"
 #include "app/platform/X11GlobalShortcuts.h"
 
 #include <QObject>
@@ -29,6 +31,7 @@ public:
         dispatchSoon();
     }
     bool held() const override { return x11_->held(); }
+    bool available() const override { return true; }
 
 private:
     void dispatch() {
@@ -51,17 +54,47 @@ public:
     Registration add(std::uint32_t, std::uint32_t, Callback) override { return next_++; }
     void remove(Registration) override {}
     bool held() const override { return false; }
+    bool available() const override { return false; }
 
 private:
     Registration next_ = 1;
 };
 
+std::unique_ptr<GlobalShortcutInterface> open(ShortcutRoute route, const std::string& program) {
+    switch (route) {
+    case ShortcutRoute::kdeGlobalAccel:
+        return KGlobalAccelShortcuts::connect();
+    case ShortcutRoute::x11KeyGrab:
+        if (auto x11 = X11GlobalShortcuts::connect())
+            return std::make_unique<QtX11Shortcuts>(std::move(x11));
+        return nullptr;
+    case ShortcutRoute::gnomeKeybinding:
+        return GnomeKeybinding::open(program);
+    }
+    return nullptr;
+}
+
 } // namespace
 
-std::unique_ptr<GlobalShortcutInterface> openSystemShortcuts() {
-    if (auto x11 = X11GlobalShortcuts::connect())
-        return std::make_unique<QtX11Shortcuts>(std::move(x11));
-    std::fputs("Clarivo: no X display; the check-now shortcut is not available (use the menu)\n", stderr);
+std::vector<ShortcutRoute> shortcutRoutes(const DesktopSession& session) {
+    std::vector<ShortcutRoute> routes;
+    if (session.is("KDE"))
+        routes.push_back(ShortcutRoute::kdeGlobalAccel);
+    if (!session.wayland && session.x11Display)
+        routes.push_back(ShortcutRoute::x11KeyGrab);
+    if (session.wayland && session.is("GNOME"))
+        routes.push_back(ShortcutRoute::gnomeKeybinding);
+    return routes;
+}
+
+std::unique_ptr<GlobalShortcutInterface> openSystemShortcuts(const DesktopSession& session,
+                                                             const std::string& program) {
+    for (ShortcutRoute route : shortcutRoutes(session))
+        if (auto shortcuts = open(route, program))
+            return shortcuts;
+    std::fputs("clarivo: this desktop offers no global shortcut to claim; the check-now command stays in "
+               "the menu\n",
+               stderr);
     return std::make_unique<NoShortcuts>();
 }
 

@@ -1,14 +1,29 @@
 #pragma once
 
+#include "app/platform/DesktopSession.h"
 #include "app/platform/GlobalShortcutInterface.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace clarivo {
 
-// The desktop's global shortcuts for the running Qt application: X11 key grabs whose events the Qt
-// event loop dispatches. Without an X display (a Wayland session with no Xwayland) it returns an
-// implementation that claims nothing, after one line on standard error. Never null.
-std::unique_ptr<GlobalShortcutInterface> openSystemShortcuts();
+// The ways a desktop lets a program claim a key combination for itself.
+enum class ShortcutRoute {
+    kdeGlobalAccel,  // KDE's global-shortcut service, on Plasma under X11 and Wayland
+    x11KeyGrab,      // a key grab on the X root window, in an X11 session
+    gnomeKeybinding, // a custom keybinding in GNOME's settings that runs a command
+};
+
+// The routes worth trying in this session, best first; empty when the desktop offers none (an X
+// key grab sees nothing while a Wayland application has the focus).
+std::vector<ShortcutRoute> shortcutRoutes(const DesktopSession& session);
+
+// The first route of the session that opens, for the running Qt application. On GNOME a press runs
+// `program` with "--check-now". Without any it returns an implementation that claims nothing and
+// says so once on standard error. Never null.
+std::unique_ptr<GlobalShortcutInterface> openSystemShortcuts(const DesktopSession& session,
+                                                             const std::string& program);
 
 } // namespace clarivo

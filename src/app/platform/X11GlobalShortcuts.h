@@ -26,6 +26,7 @@ public:
     Registration add(std::uint32_t keySym, std::uint32_t modifiers, Callback onPress) override;
     void remove(Registration registration) override;
     bool held() const override { return pressed_.has_value(); }
+    bool available() const override { return true; }
 
     int fileDescriptor() const;
     // The display went away: nothing will fire again.

@@ -1,11 +1,13 @@
 #include "app/platform/XDGLoginItem.h"
 
+#include "core/Product.h"
 #include "core/Unicode.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <unistd.h>
 
 namespace clarivo {
 namespace {
@@ -59,8 +61,10 @@ std::optional<std::string> entryValue(const std::string& contents, std::string_v
 
 } // namespace
 
-XDGLoginItem XDGLoginItem::forCurrentUser() {
-    return XDGLoginItem(autostartDirectory(), runningExecutable());
+XDGLoginItem XDGLoginItem::forCurrentUser(const std::string& installedExecutable) {
+    // A build folder may go away; the installed program stays where the package put it.
+    const bool installed = !installedExecutable.empty() && ::access(installedExecutable.c_str(), X_OK) == 0;
+    return XDGLoginItem(autostartDirectory(), installed ? installedExecutable : runningExecutable());
 }
 
 XDGLoginItem::XDGLoginItem(std::filesystem::path autostartDirectory, std::string executable)
@@ -132,8 +136,12 @@ bool XDGLoginItem::registerItem() {
         std::ofstream file(temporary, std::ios::trunc);
         file << "[Desktop Entry]\n"
                 "Type=Application\n"
-                "Version=1.5\n"
+                "Version=1.0\n"
                 "Name=Clarivo\n"
+                "Comment=Suggests corrections for the sentence you are typing\n"
+                "Icon="
+             << product::applicationID
+             << "\n"
                 "Exec="
              << *exec
              << "\n"

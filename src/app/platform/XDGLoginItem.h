@@ -14,9 +14,9 @@ class XDGLoginItem final : public LoginItemInterface {
 public:
     static constexpr std::string_view fileName = "app.clarivo.Clarivo.desktop";
 
-    // $XDG_CONFIG_HOME/autostart (~/.config/autostart when it is unset or not absolute), and the
-    // running executable.
-    static XDGLoginItem forCurrentUser();
+    // $XDG_CONFIG_HOME/autostart (~/.config/autostart when it is unset or not absolute), and
+    // `installedExecutable` when it is there, else the running executable.
+    static XDGLoginItem forCurrentUser(const std::string& installedExecutable);
     // The Exec value that runs `executable` with no arguments, quoted so that no character of the
     // path is taken as a field code, a separator or an escape; none for a path that is not an
     // absolute path in UTF-8, which a desktop entry cannot hold.

@@ -304,7 +304,8 @@ void AppController::showSettings() {
                 done(false);
         },
         dependencies_.loginItem, workspace, dependencies_.openAccessibilitySettings,
-        [&workspace](std::string_view address) { workspace.openAddress(address); });
+        [&workspace](std::string_view address) { workspace.openAddress(address); },
+        dependencies_.shortcuts.available());
     showWindow(settingsKey, L10n::t("settings.title"), std::move(view));
 }
 
@@ -326,7 +327,7 @@ void AppController::showAbout() {
 void AppController::allowLastApp() {
     const Observation::AppNotAllowed* app =
         lastObservation_ ? lastObservation_->as<Observation::AppNotAllowed>() : nullptr;
-    if (!app)
+    if (!app || !AppAllowlist::canBeAllowed(app->bundleID))
         return;
     AppAllowlist allowlist = settings_.allowlist.get();
     allowlist.setAllowed(AppAllowlist::App{app->bundleID, app->name}, true);
@@ -412,7 +413,9 @@ void AppController::handle(const Observation& observation) {
         engine().reset();
         currentText_.reset();
         showStatus(Chip::idle, "status.appNotAllowed", L10n::t("panel.notAllowed", app->name));
-        panel_.model().allowAppName.set(app->name);
+        // Allow could never make an application without an identifier, or a blocked one, readable.
+        if (AppAllowlist::canBeAllowed(app->bundleID))
+            panel_.model().allowAppName.set(app->name);
         show = false;
         if (!forcedVisible_)
             hidePanel();

@@ -42,10 +42,12 @@ BundledService::Probe BundledService::answersAt(std::shared_ptr<HTTPTransport> t
     };
 }
 
-std::optional<std::string> BundledService::locate(const std::string& name, const std::string& ownDirectory,
+std::optional<std::string> BundledService::locate(const std::string& name,
+                                                  const std::vector<std::string>& directories,
                                                   const std::string& searchPath) {
-    if (!ownDirectory.empty() && isExecutable(std::filesystem::path(ownDirectory) / name))
-        return (std::filesystem::path(ownDirectory) / name).string();
+    for (const std::string& directory : directories)
+        if (!directory.empty() && isExecutable(std::filesystem::path(directory) / name))
+            return (std::filesystem::path(directory) / name).lexically_normal().string();
     std::size_t begin = 0;
     while (begin <= searchPath.size()) {
         std::size_t end = searchPath.find(':', begin);
@@ -77,7 +79,7 @@ void BundledService::ensureRunning(std::function<void()> ready) {
 
 void BundledService::start() {
     if (options_.program.empty()) {
-        say("no service answers and clarivo-serve was not found beside clarivo or on PATH");
+        say("no service answers and clarivo-serve was not found beside clarivo, in its libexec folder or on PATH");
         finish();
         return;
     }

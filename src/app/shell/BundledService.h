@@ -44,8 +44,10 @@ public:
     // service listens there.
     static Probe answersAt(std::shared_ptr<HTTPTransport> transport, std::string url);
 
-    // The program beside `ownDirectory`, else the first on `searchPath` (a colon-separated list).
-    static std::optional<std::string> locate(const std::string& name, const std::string& ownDirectory,
+    // The program in the first of `directories` that holds it (beside the application, then where an
+    // installed tree keeps it), else the first on `searchPath` (a colon-separated list).
+    static std::optional<std::string> locate(const std::string& name,
+                                             const std::vector<std::string>& directories,
                                              const std::string& searchPath);
 
 private:

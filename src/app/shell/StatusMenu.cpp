@@ -64,7 +64,8 @@ void StatusMenu::rebuild() {
     if (!controller.isTrusted())
         addItem(menu_, localised("menu.accessibility"), [&controller] { controller.openAX(); });
     const std::optional<Observation>& last = controller.lastObservation();
-    if (const Observation::AppNotAllowed* app = last ? last->as<Observation::AppNotAllowed>() : nullptr)
+    const Observation::AppNotAllowed* app = last ? last->as<Observation::AppNotAllowed>() : nullptr;
+    if (app && AppAllowlist::canBeAllowed(app->bundleID))
         addItem(menu_, localised("menu.allowApp", app->name), [&controller] { controller.allowLastApp(); });
     menu_.addSeparator();
 

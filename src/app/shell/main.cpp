@@ -1,4 +1,5 @@
 #include "app/platform/AccessibilitySettings.h"
+#include "app/platform/DesktopSession.h"
 #include "app/platform/QSettingsStore.h"
 #include "app/platform/QtClipboard.h"
 #include "app/platform/QtMainLoop.h"
@@ -17,6 +18,7 @@
 #include "capture/atspi/LinuxWorkspace.h"
 #include "core/CurlTransport.h"
 #include "core/L10n.h"
+#include "core/Product.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -71,10 +73,33 @@ std::string searchPath() {
     return path ? path : "";
 }
 
+// Qt's own arguments with "-platform xcb" added when the panel needs Xwayland. An argument rather
+// than the environment, which the programs Clarivo opens would inherit.
+std::vector<char*> qtArguments(int argc, char** argv, const DesktopSession& session) {
+    std::vector<char*> arguments(argv, argv + argc);
+    if (session.prefersXwayland() && x11DisplayAnswers()) {
+        static char platformOption[] = "-platform";
+        static char xcb[] = "xcb";
+        arguments.insert(arguments.begin() + 1, {platformOption, xcb});
+        std::cerr << "clarivo: Wayland session: the windows run through Xwayland, where the panel never "
+                     "takes the keyboard focus (set QT_QPA_PLATFORM to choose otherwise)\n";
+    }
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
 int runApplication(int argc, char** argv) {
-    QApplication application(argc, argv);
+    const DesktopSession session = DesktopSession::fromEnvironment();
+    std::vector<char*> arguments = qtArguments(argc, argv, session);
+    int count = static_cast<int>(arguments.size()) - 1;
+    QApplication application(count, arguments.data());
     QApplication::setApplicationDisplayName(QStringLiteral("Clarivo"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/clarivo-monitoring.svg")));
+    // Matches the installed desktop entry, so that desktops show its name and icon for the windows.
+    const QString applicationID = QString::fromUtf8(product::applicationID.data(),
+                                                    static_cast<qsizetype>(product::applicationID.size()));
+    QGuiApplication::setDesktopFileName(applicationID);
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(applicationID, QIcon(QStringLiteral(":/icons/clarivo-monitoring.svg"))));
     // Closing the welcome or settings window must not end a tray application.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -83,9 +108,10 @@ int runApplication(int argc, char** argv) {
     AtspiAccessibility accessibility;
     LinuxWorkspace workspace(accessibility);
     QtClipboard clipboard;
-    std::unique_ptr<GlobalShortcutInterface> shortcuts = openSystemShortcuts();
+    std::unique_ptr<GlobalShortcutInterface> shortcuts =
+        openSystemShortcuts(session, QCoreApplication::applicationFilePath().toStdString());
     QtSpeech speech;
-    XDGLoginItem loginItem = XDGLoginItem::forCurrentUser();
+    XDGLoginItem loginItem = XDGLoginItem::forCurrentUser(CLARIVO_INSTALLED_EXECUTABLE);
     auto transport = std::make_shared<CurlTransport>(loop);
     // Declared before the controller, which stops it on the way out.
     QtServiceProcess serviceProcess;
@@ -107,9 +133,10 @@ int runApplication(int argc, char** argv) {
     dependencies.serviceProcess = &serviceProcess;
     dependencies.serviceProbe =
         BundledService::answersAt(transport, std::string(APIClient::defaultBaseURL) + "config");
+    const std::string ownDirectory = QCoreApplication::applicationDirPath().toStdString();
     dependencies.serviceProgram =
-        BundledService::locate("clarivo-serve", QCoreApplication::applicationDirPath().toStdString(),
-                               searchPath())
+        BundledService::locate("clarivo-serve",
+                               {ownDirectory, ownDirectory + "/" CLARIVO_SERVICE_DIR_FROM_BIN}, searchPath())
             .value_or("");
     AppController controller(std::move(dependencies));
     if (!quitOnTerminationSignals())

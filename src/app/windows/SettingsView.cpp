@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -68,11 +69,13 @@ QWidget* column(QWidget* parent, int spacing, QVBoxLayout*& layout) {
 SettingsView::SettingsView(AppSettings& settings, ConfigStore& store, ConnectionTest testConnection,
                            LoginItemInterface& loginItem, Workspace& workspace,
                            std::function<void()> openAccessibilitySettings,
-                           std::function<void(std::string_view)> openAddress, QWidget* parent)
+                           std::function<void(std::string_view)> openAddress, bool shortcutAvailable,
+                           QWidget* parent)
     : QWidget(parent), settings_(settings), store_(store), testConnection_(std::move(testConnection)),
       loginItem_(loginItem), workspace_(workspace),
       openAccessibilitySettings_(std::move(openAccessibilitySettings)), openAddress_(std::move(openAddress)),
-      launchAtLogin_(loginItem.isEnabled()), content_(new QVBoxLayout(this)) {
+      shortcutAvailable_(shortcutAvailable), launchAtLogin_(loginItem.isEnabled()),
+      content_(new QVBoxLayout(this)) {
     setFixedSize(contentSize);
     layout()->setContentsMargins(0, 0, 0, 0);
     content_.replace(buildContent());
@@ -154,14 +157,6 @@ QWidget* SettingsView::buildGeneral(QWidget* parent) {
     autoCheckSwitch_->setObjectName(QStringLiteral("autoCheckSwitch"));
     connect(autoCheckSwitch_, &QCheckBox::toggled, page, [this](bool on) { settings_.autoCheck.set(on); });
 
-    shortcutPicker_ = namedPicker("shortcutPicker", page);
-    for (ShortcutPreset preset : allShortcutPresets)
-        shortcutPicker_->addItem(shortcutLabel(preset), qt(rawValue(preset)));
-    connect(shortcutPicker_, &QComboBox::currentIndexChanged, page, [this](int index) {
-        if (index >= 0)
-            settings_.shortcut.set(allShortcutPresets[static_cast<std::size_t>(index)]);
-    });
-
     QComboBox* languagePicker = interfaceLanguagePicker(settings_.uiLanguage, page);
     languagePicker->setObjectName(QStringLiteral("languagePicker"));
 
@@ -170,17 +165,42 @@ QWidget* SettingsView::buildGeneral(QWidget* parent) {
     launchSwitch_->setChecked(launchAtLogin_);
     connect(launchSwitch_, &QCheckBox::toggled, page, [this](bool on) { changeLaunchAtLogin(on); });
 
+    QWidget* shortcutRow = buildShortcutRow(page);
     showGeneralSettings();
     form->addRow(localised("settings.practice"), practicePicker_);
     form->addRow(localised("settings.explain"), explainPicker_);
     form->addRow(localised("settings.tone"), tonePicker_);
     form->addRow(localised("settings.autoCheck"), autoCheckSwitch_);
-    form->addRow(localised("settings.shortcut"), shortcutPicker_);
+    form->addRow(localised("settings.shortcut"), shortcutRow);
     form->addRow(localised("settings.uiLanguage"), languagePicker);
     form->addRow(localised("settings.launchAtLogin"), launchSwitch_);
     // No label: the button lines up with the controls above it.
     form->addRow(static_cast<QWidget*>(nullptr), buildTestRow(page));
     return page;
+}
+
+// The picker, and below it the reason when no choice can reach the desktop; the choice is kept
+// all the same, for the menu and for a later session that has a route.
+QWidget* SettingsView::buildShortcutRow(QWidget* parent) {
+    shortcutPicker_ = namedPicker("shortcutPicker", parent);
+    for (ShortcutPreset preset : allShortcutPresets)
+        shortcutPicker_->addItem(shortcutLabel(preset), qt(rawValue(preset)));
+    connect(shortcutPicker_, &QComboBox::currentIndexChanged, parent, [this](int index) {
+        if (index >= 0)
+            settings_.shortcut.set(allShortcutPresets[static_cast<std::size_t>(index)]);
+    });
+    if (shortcutAvailable_)
+        return shortcutPicker_;
+    auto* row = new QWidget(parent);
+    auto* layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    shortcutPicker_->setParent(row);
+    layout->addWidget(shortcutPicker_, 0, Qt::AlignLeft);
+    auto* note = new QLabel(localised("settings.shortcutUnavailable"), row);
+    note->setObjectName(QStringLiteral("shortcutUnavailable"));
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    return row;
 }
 
 QWidget* SettingsView::buildTestRow(QWidget* parent) {

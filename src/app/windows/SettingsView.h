@@ -32,10 +32,13 @@ public:
     // Answers through the callback, on the main loop, whether the service could be reached.
     using ConnectionTest = std::function<void(std::function<void(bool reachable)>)>;
 
+    // `shortcutAvailable` false: the desktop offers no route for a global shortcut, and the
+    // shortcut row says so.
     SettingsView(AppSettings& settings, ConfigStore& store, ConnectionTest testConnection,
                  LoginItemInterface& loginItem, Workspace& workspace,
                  std::function<void()> openAccessibilitySettings,
-                 std::function<void(std::string_view address)> openAddress, QWidget* parent = nullptr);
+                 std::function<void(std::string_view address)> openAddress, bool shortcutAvailable = true,
+                 QWidget* parent = nullptr);
     ~SettingsView() override;
 
     bool launchAtLogin() const { return launchAtLogin_; }
@@ -49,6 +52,7 @@ private:
     QWidget* buildApps(QWidget* parent);
     QWidget* buildPrivacy(QWidget* parent);
     QWidget* buildTestRow(QWidget* parent);
+    QWidget* buildShortcutRow(QWidget* parent);
     QWidget* buildAppList();
     void rebuildAppsTab();
     void rebuildAddMenu();
@@ -67,6 +71,7 @@ private:
     Workspace& workspace_;
     std::function<void()> openAccessibilitySettings_;
     std::function<void(std::string_view)> openAddress_;
+    const bool shortcutAvailable_;
     bool launchAtLogin_;
     std::optional<bool> testResult_;
 

@@ -1,12 +1,14 @@
 #include "capture/atspi/DesktopEntries.h"
 
 #include "capture/atspi/GLibString.h"
+#include "capture/atspi/Processes.h"
 
 #include <glib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 namespace clarivo::atspi {
@@ -17,6 +19,8 @@ namespace fs = std::filesystem;
 // Applications installed while the program runs are found after at most this long.
 constexpr auto rescanInterval = std::chrono::seconds(10);
 constexpr std::string_view suffix = ".desktop";
+// Wrapper scripts are short; what lies beyond this is not looked at.
+constexpr std::size_t maxScriptLength = 64 * 1024;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -51,6 +55,28 @@ fs::path programOf(const std::string& exec) {
         return {};
     std::string found = takeString(g_find_program_in_path(program.c_str()));
     return found.empty() ? fs::path() : canonical(found);
+}
+
+// The programs a wrapper script replaces itself with by "exec /absolute/path"; nothing when the
+// program is no script.
+void readWrapper(DesktopEntry& entry) {
+    if (entry.executable.empty())
+        return;
+    std::string text = readStart(entry.executable, maxScriptLength);
+    if (text.rfind("#!", 0) != 0)
+        return;
+    entry.wrapperScript = true;
+    std::istringstream words(text);
+    std::string word;
+    bool afterExec = false;
+    while (words >> word) {
+        if (afterExec && word.front() == '/') {
+            std::string program = word.substr(0, word.find_first_of("\"';|&"));
+            if (fs::path found = canonical(program); !found.empty() && found != entry.executable)
+                entry.wrapped.push_back(std::move(found));
+        }
+        afterExec = word == "exec";
+    }
 }
 
 std::string desktopID(const fs::path& applications, const fs::path& file) {
@@ -89,6 +115,7 @@ std::optional<DesktopEntry> DesktopEntries::load(const fs::path& file, std::stri
         if (entry->executable.empty())
             entry->executable =
                 programOf(takeString(g_key_file_get_string(keys, "Desktop Entry", "Exec", nullptr)));
+        readWrapper(*entry);
     }
     g_key_file_free(keys);
     return entry;
@@ -156,14 +183,21 @@ std::optional<DesktopEntry> DesktopEntries::byWMClass(std::string_view wmClass) 
     return std::nullopt;
 }
 
-std::optional<DesktopEntry> DesktopEntries::byExecutable(const fs::path& executable) {
-    if (executable.empty())
+std::optional<DesktopEntry> DesktopEntries::byExecutable(const fs::path& program) {
+    if (program.empty())
         return std::nullopt;
-    for (const DesktopEntry& entry : entries()) {
-        if (!entry.executable.empty() && entry.executable == executable)
-            return entry;
-    }
-    return std::nullopt;
+    auto starts = [&program](const DesktopEntry& entry) { return entry.executable == program; };
+    auto handsOver = [&program](const DesktopEntry& entry) {
+        return entry.wrapperScript &&
+               (std::find(entry.wrapped.begin(), entry.wrapped.end(), program) != entry.wrapped.end() ||
+                entry.executable.filename() == program.filename());
+    };
+    // An entry that starts the program itself comes before one whose wrapper may.
+    const std::vector<DesktopEntry>& all = entries();
+    auto found = std::find_if(all.begin(), all.end(), starts);
+    if (found == all.end())
+        found = std::find_if(all.begin(), all.end(), handsOver);
+    return found == all.end() ? std::nullopt : std::optional<DesktopEntry>(*found);
 }
 
 } // namespace clarivo::atspi

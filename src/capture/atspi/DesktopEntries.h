@@ -19,6 +19,9 @@ struct DesktopEntry {
     std::string startupWMClass;
     // The program of Exec (or TryExec), resolved on PATH and made canonical; empty when unknown.
     std::filesystem::path executable;
+    // When that program is a wrapper script: the programs it hands over to with "exec /path".
+    bool wrapperScript = false;
+    std::vector<std::filesystem::path> wrapped;
 };
 
 // The desktop entries of the XDG data directories; the first directory holding an id wins.
@@ -34,7 +37,9 @@ public:
     std::optional<DesktopEntry> byFileOrID(std::string_view fileOrID);
     // The entry whose StartupWMClass equals the window class (case-insensitively).
     std::optional<DesktopEntry> byWMClass(std::string_view wmClass);
-    std::optional<DesktopEntry> byExecutable(const std::filesystem::path& executable);
+    // The entry that starts this program: its Exec, or a wrapper script of its Exec that hands
+    // over to the program (by "exec /path", or to a program of the script's own name).
+    std::optional<DesktopEntry> byExecutable(const std::filesystem::path& program);
 
 private:
     const std::vector<DesktopEntry>& entries();

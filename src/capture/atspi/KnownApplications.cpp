@@ -1,5 +1,7 @@
 #include "capture/atspi/KnownApplications.h"
 
+#include "core/AppAllowlist.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -82,7 +84,11 @@ std::string lowercase(std::string_view text) {
 } // namespace
 
 std::string allowlistIdentifier(std::string_view desktopEntryID) {
-    std::string key = lowercase(desktopEntryID);
+    std::string_view name = desktopEntryID;
+    // A program known by its path is known by its file name.
+    if (name.substr(0, AppAllowlist::programPrefix.size()) == AppAllowlist::programPrefix)
+        name = name.substr(name.rfind('/') + 1);
+    std::string key = lowercase(name);
     for (const KnownApplication& known : knownApplications) {
         if (known.linuxID == key)
             return std::string(known.identifier);

@@ -11,8 +11,8 @@ class AtspiAccessibility;
 
 // The workspace of a Linux desktop. The frontmost application is the one whose top-level window
 // AT-SPI reports active (this works under Wayland too), else the owner of X11's active window.
-// Its identifier is its desktop-entry id, with well-known applications mapped onto the
-// identifiers of the built-in allowlist.
+// ApplicationIdentifier tells which application a process is, with well-known applications
+// mapped onto the identifiers of the built-in allowlist.
 class LinuxWorkspace final : public Workspace {
 public:
     static constexpr std::string_view ownIdentifier = "app.clarivo.Clarivo";

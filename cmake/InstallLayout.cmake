@@ -1,0 +1,10 @@
+# Where `cmake --install` puts the programs and their data, below CMAKE_INSTALL_PREFIX.
+set(CLARIVO_SERVICE_INSTALL_DIR "${CMAKE_INSTALL_LIBEXECDIR}/clarivo")
+set(CLARIVO_DATA_INSTALL_DIR "${CMAKE_INSTALL_DATADIR}/clarivo")
+set(CLARIVO_DOC_INSTALL_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/clarivo")
+
+set(CLARIVO_INSTALLED_EXECUTABLE "${CMAKE_INSTALL_FULL_BINDIR}/clarivo")
+set(CLARIVO_SERVICE_INSTALL_PATH "${CMAKE_INSTALL_FULL_LIBEXECDIR}/clarivo/clarivo-serve")
+# Relative, so that an installed tree works wherever it is unpacked.
+file(RELATIVE_PATH CLARIVO_SERVICE_DIR_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_FULL_LIBEXECDIR}/clarivo")

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace clarivo::service {
+
+// How common each English word is and in which variants it is spelled, from the word lists of
+// Debian's scowl package: its level 10 holds the most common words, 70 the rarest kept here.
+// Loaded once, by the background loader or on first use; then safe from several threads.
+class EnglishLexicon {
+public:
+    enum Variant : std::uint8_t {
+        common = 1, // spelled so in every variant
+        american = 2,
+        british = 4,
+        canadian = 8,
+        australian = 16,
+        alternative = 32, // an accepted, less usual spelling
+    };
+    struct Entry {
+        std::uint8_t level = 0;
+        std::uint8_t variants = 0;
+    };
+    static constexpr std::uint8_t rarestLevel = 70;
+    static const std::filesystem::path systemDirectory;
+
+    explicit EnglishLexicon(std::filesystem::path directory);
+
+    // The word exactly as written ("English", "don't").
+    std::optional<Entry> find(std::string_view word);
+    // The level of the word in any capitalisation, or none.
+    std::optional<std::uint8_t> levelOf(std::string_view lowerWord);
+    // The words of the lists one edit (a letter added, dropped or changed, or two neighbours
+    // swapped) away from the lower-case `word`, in lower case.
+    std::vector<std::string> oneEditAway(std::string_view word);
+    void load();
+
+private:
+    std::filesystem::path directory_;
+    std::once_flag loaded_;
+    std::unordered_map<std::string, Entry> words_;
+    std::unordered_map<std::string, std::uint8_t> lowerLevels_;
+};
+
+} // namespace clarivo::service

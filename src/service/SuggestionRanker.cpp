@@ -1,0 +1,133 @@
+#include "service/SuggestionRanker.h"
+
+#include "core/Unicode.h"
+#include "service/TextCase.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace clarivo::service {
+namespace {
+
+constexpr std::array<std::string_view, 3> keyboardRows{"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+
+bool isVowel(char16_t c) {
+    return std::u16string_view(u"aeiouy").find(c) != std::u16string_view::npos;
+}
+
+bool areNeighbourKeys(char16_t a, char16_t b) {
+    int rowA = -1, rowB = -1, columnA = 0, columnB = 0;
+    for (int row = 0; row < 3; ++row) {
+        std::size_t at = keyboardRows[static_cast<std::size_t>(row)].find(static_cast<char>(a));
+        std::size_t bt = keyboardRows[static_cast<std::size_t>(row)].find(static_cast<char>(b));
+        if (a < 128 && at != std::string_view::npos) {
+            rowA = row;
+            columnA = static_cast<int>(at);
+        }
+        if (b < 128 && bt != std::string_view::npos) {
+            rowB = row;
+            columnB = static_cast<int>(bt);
+        }
+    }
+    if (rowA < 0 || rowB < 0 || std::abs(rowA - rowB) > 1)
+        return false;
+    // Each row sits half a key right of the one above: "w" touches "a" and "s".
+    int offset = columnB - columnA;
+    if (rowA == rowB)
+        return std::abs(offset) == 1;
+    return rowB > rowA ? (offset == -1 || offset == 0) : (offset == 0 || offset == 1);
+}
+
+// Letters that stand for the same sound.
+bool soundAlike(char16_t a, char16_t b) {
+    constexpr std::array<std::u16string_view, 5> groups{u"ck", u"cs", u"sz", u"iy", u"gj"};
+    return std::any_of(groups.begin(), groups.end(), [&](std::u16string_view group) {
+        return group.find(a) != std::u16string_view::npos && group.find(b) != std::u16string_view::npos;
+    });
+}
+
+double substitutionCost(char16_t typed, char16_t meant) {
+    if (typed == meant)
+        return 0;
+    if (isVowel(typed) && isVowel(meant))
+        return 0.6;
+    if (soundAlike(typed, meant))
+        return 0.6;
+    if (areNeighbourKeys(typed, meant))
+        return 0.7;
+    return 1.0;
+}
+
+} // namespace
+
+double SuggestionRanker::slipCost(std::string_view typedText, std::string_view meantText) {
+    std::u16string typed = unicode::toUtf16(typedText);
+    std::u16string meant = unicode::toUtf16(meantText);
+    std::size_t n = typed.size();
+    std::size_t m = meant.size();
+    std::vector<std::vector<double>> d(n + 1, std::vector<double>(m + 1));
+    // A letter typed twice, or one of a double typed once, is a cheap slip.
+    auto extraCost = [&](std::size_t i) { // typed[i-1] is extra
+        return i >= 2 && typed[i - 1] == typed[i - 2] ? 0.4 : 1.0;
+    };
+    auto missingCost = [&](std::size_t j) { // meant[j-1] is missing
+        bool doubled = (j >= 2 && meant[j - 1] == meant[j - 2]) || (j < m && meant[j - 1] == meant[j]);
+        if (doubled)
+            return 0.4;
+        return isVowel(meant[j - 1]) ? 0.8 : 1.0;
+    };
+    for (std::size_t i = 1; i <= n; ++i)
+        d[i][0] = d[i - 1][0] + extraCost(i);
+    for (std::size_t j = 1; j <= m; ++j)
+        d[0][j] = d[0][j - 1] + missingCost(j);
+    for (std::size_t i = 1; i <= n; ++i) {
+        for (std::size_t j = 1; j <= m; ++j) {
+            d[i][j] = std::min({d[i - 1][j] + extraCost(i), d[i][j - 1] + missingCost(j),
+                                d[i - 1][j - 1] + substitutionCost(typed[i - 1], meant[j - 1])});
+            if (i > 1 && j > 1 && typed[i - 1] == meant[j - 2] && typed[i - 2] == meant[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 0.6);
+            // "f" for "ph" and the like.
+            if (i > 0 && j > 1 && typed[i - 1] == u'f' && meant[j - 2] == u'p' && meant[j - 1] == u'h')
+                d[i][j] = std::min(d[i][j], d[i - 1][j - 2] + 0.5);
+        }
+    }
+    // The first letter is seldom the one mistyped.
+    double first = !typed.empty() && !meant.empty() && typed[0] != meant[0] ? 0.4 : 0;
+    return d[n][m] + first;
+}
+
+double SuggestionRanker::rarity(std::string_view candidate) const {
+    if (!lexicon_)
+        return 0;
+    std::optional<std::uint8_t> level = lexicon_->levelOf(candidate);
+    // A word only the dictionary knows is rarer than any in the lists.
+    double steps = level ? (*level - 10) / 10.0 : 8.0;
+    return 0.18 * steps;
+}
+
+double SuggestionRanker::score(std::string_view typed, std::string_view candidate) const {
+    bool split = candidate.find_first_of(" -") != std::string_view::npos &&
+                 typed.find_first_of(" -") == std::string_view::npos;
+    return slipCost(typed, candidate) + rarity(candidate) + (split ? 0.8 : 0);
+}
+
+std::optional<std::string> SuggestionRanker::best(std::string_view typedWord,
+                                                  const std::vector<std::string>& candidates) const {
+    std::string typed = textcase::lower(typedWord);
+    std::optional<std::string> best;
+    double bestScore = 0;
+    for (const std::string& candidate : candidates) {
+        std::string lowered = textcase::lower(candidate);
+        if (lowered == typed || lowered.empty())
+            continue; // a change of case is no correction
+        double value = score(typed, lowered);
+        if (!best || value < bestScore) {
+            best = lowered;
+            bestScore = value;
+        }
+    }
+    return best;
+}
+
+} // namespace clarivo::service

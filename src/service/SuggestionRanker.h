@@ -1,0 +1,36 @@
+#pragma once
+
+#include "service/EnglishLexicon.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace clarivo::service {
+
+// Picks the replacement a writer most likely meant: the candidate whose difference from the
+// typed word is the likeliest slip (a neighbouring key, two letters swapped, a doubled or
+// dropped letter, a vowel for a vowel, a sound spelled another way), weighed by how common
+// the candidate is.
+class SuggestionRanker {
+public:
+    // The cost of typing `typed` when `meant` was meant, both in lower case: 0 for the same
+    // word, about 1 for one unlikely edit, less for the usual slips.
+    static double slipCost(std::string_view typed, std::string_view meant);
+
+    // `lexicon` gives the prior; without one every candidate is as common.
+    explicit SuggestionRanker(EnglishLexicon* lexicon) : lexicon_(lexicon) {}
+
+    // The best candidate in lower case, or none when every candidate is only a change of case
+    // or none is close enough to be a slip.
+    std::optional<std::string> best(std::string_view typed, const std::vector<std::string>& candidates) const;
+    double score(std::string_view typed, std::string_view candidate) const;
+
+private:
+    double rarity(std::string_view candidate) const;
+
+    EnglishLexicon* lexicon_;
+};
+
+} // namespace clarivo::service

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace clarivo::service::vietnamese {
+
+// The syllable with its tone mark in the other accepted place, for a syllable ending in "oa",
+// "oe" or "uy": the older style marks the first vowel ("hòa", "thủy", "khỏe"), the newer the
+// second ("hoà", "thuỷ", "khoẻ"). Any other syllable comes back as it is. NFC in and out.
+std::string otherTonePlacement(std::string_view syllable);
+
+// Whether a word has a letter of Vietnamese only (ơ, ư, ă, đ, ạ …) or a tone mark.
+bool hasVietnameseMarks(std::string_view word);
+
+} // namespace clarivo::service::vietnamese

@@ -1,0 +1,99 @@
+// The application in a Wayland session (scripts/wayland-session: headless sway with Xwayland), with
+// the editor a native Wayland window and keys typed through the seat's virtual keyboard. Outside
+// such a session these tests skip.
+#include "e2e/ApplicationFixture.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace clarivo::e2e {
+namespace {
+
+const std::string misspelt = "I recieve teh mesage tommorow.";
+const std::string corrected = "I receive the message tomorrow.";
+
+bool insideSway() {
+    const char* socket = std::getenv("SWAYSOCK");
+    return socket && *socket;
+}
+
+bool wtype(const std::string& text) {
+    return runToEnd({"wtype", text});
+}
+
+// sway's layout tree, as JSON text.
+std::string swayTree() {
+    return outputOf({"swaymsg", "-t", "get_tree"}).value_or("");
+}
+
+// The node of the panel: Clarivo's X11 window without a title, in the tree's text. What matters
+// here is the part of the tree it sits in and whether it holds the focus.
+struct PanelNode {
+    bool floating = false;
+    bool focused = false;
+};
+
+std::optional<PanelNode> panelNode(const std::string& tree, ProcessID clarivo) {
+    const std::string pid = "\"pid\": " + std::to_string(clarivo) + ",";
+    const std::size_t at = tree.find(pid);
+    if (at == std::string::npos)
+        return std::nullopt;
+    const std::size_t floating = tree.rfind("\"floating_nodes\"", at);
+    const std::size_t tiling = tree.rfind("\"nodes\"", at);
+    // Each node's own fields come before its pid in sway's output; its "focused" is the nearest one.
+    const std::size_t focused = tree.rfind("\"focused\": ", at);
+    PanelNode node;
+    node.floating = floating != std::string::npos && (tiling == std::string::npos || floating > tiling);
+    node.focused = focused != std::string::npos && tree.compare(focused + 11, 4, "true") == 0;
+    return node;
+}
+
+class WaylandTest : public ApplicationFixture {
+protected:
+    void SetUp() override {
+        if (!insideSway())
+            GTEST_SKIP() << "needs a Wayland session: run inside scripts/wayland-session";
+        ApplicationFixture::SetUp();
+    }
+};
+
+TEST_F(WaylandTest, ThePanelFloatsAboveTheEditorWithoutTakingItsKeyboard) {
+    launch();
+    openTarget();
+    focus("entry");
+    waitForUI("the panel", [](const UI& ui) { return panelWindow(ui).has_value(); });
+
+    // Unmanaged (override-redirect) windows are not in the tree: sway draws them above everything
+    // and never focuses them. A managed panel must float, unfocused.
+    auto expectAboveAndUnfocused = [&](const char* when) {
+        std::optional<PanelNode> node = panelNode(swayTree(), app->processID());
+        if (!node)
+            return;
+        EXPECT_TRUE(node->floating) << "the panel was tiled beside the editor " << when;
+        EXPECT_FALSE(node->focused) << "the panel took the keyboard focus " << when;
+    };
+    expectAboveAndUnfocused("as it appeared");
+    EXPECT_NE(app->logs().find("run through Xwayland"), std::string::npos) << app->logs();
+
+    // Typed after the panel appeared, the text lands in the editor and is read from there.
+    ASSERT_TRUE(wtype(misspelt));
+    EXPECT_TRUE(desktop->waitUntil([&] { return editorText() == misspelt; }, 5s))
+        << "the editor holds \"" << editorText().value_or("(nothing)") << "\"";
+    expectSuggestion("Corrected", corrected);
+    expectAboveAndUnfocused("once it showed the suggestion");
+}
+
+TEST_F(WaylandTest, NeverReadsAPasswordField) {
+    launch();
+    openTarget();
+    focus("password");
+    ASSERT_TRUE(wtype("hunter2 secret"));
+    waitForUI("the protected-field notice",
+              [](const UI& ui) { return contains(ui, "label", protectedNotice); });
+    for (const auto& request : app->proxy()->requests())
+        EXPECT_EQ(request.find("correct"), std::string::npos) << "a check was sent: " << request;
+    EXPECT_EQ(app->logs().find("hunter2"), std::string::npos);
+}
+
+} // namespace
+} // namespace clarivo::e2e

@@ -1,0 +1,163 @@
+#include "service/GrammarRules.h"
+#include "service/OfflineBackend.h"
+#include "service/SuggestionRanker.h"
+#include "service/VietnameseTones.h"
+
+#include <gtest/gtest.h>
+
+namespace clarivo {
+namespace {
+
+using service::OfflineBackend;
+
+OfflineBackend& backend() {
+    static OfflineBackend shared("/usr/share/hunspell");
+    return shared;
+}
+
+CorrectResponse check(const std::string& text, const std::string& target = "en",
+                      const std::string& explain = "en") {
+    service::BackendResult result =
+        backend().correct(CorrectRequest{text, target, explain, Tone::natural}, std::chrono::seconds(5));
+    return std::get<CorrectResponse>(result);
+}
+
+std::string suggestionOf(const std::string& text, const std::string& target = "en") {
+    CorrectResponse response = check(text, target);
+    return response.status == ResultStatus::corrected ? response.suggestion : text;
+}
+
+struct Case {
+    std::string typed;
+    std::string expected;
+};
+
+void expectAll(const std::vector<Case>& cases, const std::string& target = "en") {
+    for (const Case& c : cases)
+        EXPECT_EQ(suggestionOf(c.typed, target), c.expected) << c.typed;
+}
+
+TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
+    expectAll({
+        {"Turn the pege slowly.", "Turn the page slowly."},
+        {"We tried multile times.", "We tried multiple times."},
+        {"I recieved teh package yesterday", "I received the package yesterday"},
+        {"She was definately right.", "She was definitely right."},
+        {"Teh cat sat on the mat.", "The cat sat on the mat."},
+    });
+}
+
+TEST(CorrectionQualityTest, KeepsTheCapitalisationOfTheTypedWord) {
+    expectAll({
+        {"She coloured as she spoke.", "She coloured as she spoke."},
+        {"We went to the libary.", "We went to the library."},
+        {"Libary hours are short.", "Library hours are short."},
+        {"THE LIBARY IS CLOSED.", "THE LIBRARY IS CLOSED."},
+    });
+    EXPECT_GT(service::SuggestionRanker::slipCost("teh", "ten"),
+              service::SuggestionRanker::slipCost("teh", "the"));
+}
+
+TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
+    for (const std::string text : {
+             "Bingley smiled at her.",
+             "Mr Darcy met Bingley at the ball, and Bingley bowed.",
+             "The honour of the colour guard was at stake.",
+             "She upgraded macOS on her iPhone and emailed NASA.",
+             "See https://exampel.com/foo or mail bob@exampel.org now.",
+             "The file is in /usr/share/dict and costs 42 dollars.",
+             "The road went on far far away.",
+             "What he had had was enough.",
+             "It was a very very long day.",
+             "She is an honest woman with an hour to spare.",
+             "He went to a university in a European city.",
+             "Its colour is lovely and it's warm.",
+             "She reads more than he does.",
+             "She read the letter, then put it away.",
+             "Let it go, and make it work.",
+         })
+        EXPECT_EQ(suggestionOf(text), text);
+}
+
+TEST(CorrectionQualityTest, ChoosesTheArticleByTheFollowingSound) {
+    expectAll({
+        {"We waited a hour.", "We waited an hour."},
+        {"He is an university student.", "He is a university student."},
+        {"She ate a apple.", "She ate an apple."},
+        {"It was an big house.", "It was a big house."},
+        {"He works as a FBI agent.", "He works as an FBI agent."},
+        {"A orange fell.", "An orange fell."},
+    });
+    EXPECT_EQ(service::grammar::takesAn("unimportant"), true);
+    EXPECT_EQ(service::grammar::takesAn("one"), false);
+    EXPECT_EQ(service::grammar::takesAn("honest"), true);
+}
+
+TEST(CorrectionQualityTest, RestoresApostrophes) {
+    expectAll({
+        {"Dont go there.", "Don't go there."},
+        {"I think Im late.", "I think I'm late."},
+        {"I know youre busy.", "I know you're busy."},
+        {"She doesnt know.", "She doesn't know."},
+        {"Thats fine.", "That's fine."},
+    });
+}
+
+TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
+    expectAll({
+        {"Is their a telephone here?", "Is there a telephone here?"},
+        {"Their is no time.", "There is no time."},
+        {"They lost there own car.", "They lost their own car."},
+        {"I think your going to win.", "I think you're going to win."},
+        {"She is taller then her brother.", "She is taller than her brother."},
+        {"It was to late to go.", "It was too late to go."},
+        {"Don't loose your keys.", "Don't lose your keys."},
+        {"The weather will effect the game.", "The weather will affect the game."},
+        {"The drug had a strong side affect.", "The drug had a strong side effect."},
+        {"I think its a good idea.", "I think it's a good idea."},
+        {"The dog wagged it's own tail.", "The dog wagged its own tail."},
+        {"I know whose going.", "I know who's going."},
+    });
+}
+
+TEST(CorrectionQualityTest, MakesTheVerbAgreeWithHeSheIt) {
+    expectAll({
+        {"She write every day.", "She writes every day."},
+        {"He don't know.", "He doesn't know."},
+        {"It rain a lot here.", "It rains a lot here."},
+        {"She watch the birds.", "She watches the birds."},
+        {"He try hard.", "He tries hard."},
+        {"He have a dog.", "He has a dog."},
+    });
+}
+
+TEST(CorrectionQualityTest, ExplainsGrammarInBothLanguages) {
+    CorrectResponse english = check("We waited a hour.", "en", "en");
+    ASSERT_EQ(english.fixes.size(), 1u);
+    EXPECT_NE(english.explanation.find("“an hour”"), std::string::npos);
+    CorrectResponse vietnamese = check("We waited a hour.", "en", "vi");
+    ASSERT_EQ(vietnamese.fixes.size(), 1u);
+    EXPECT_NE(vietnamese.fixes[0].why, english.fixes[0].why);
+    EXPECT_NE(vietnamese.explanation.find("âm"), std::string::npos);
+}
+
+TEST(CorrectionQualityTest, TreatsBothVietnameseTonePlacementsAsOne) {
+    EXPECT_EQ(service::vietnamese::otherTonePlacement("hòa"), "hoà");
+    EXPECT_EQ(service::vietnamese::otherTonePlacement("hoà"), "hòa");
+    EXPECT_EQ(service::vietnamese::otherTonePlacement("thủy"), "thuỷ");
+    EXPECT_EQ(service::vietnamese::otherTonePlacement("khỏe"), "khoẻ");
+    EXPECT_EQ(service::vietnamese::otherTonePlacement("quý"), "quý");
+    EXPECT_EQ(service::vietnamese::otherTonePlacement("hoàn"), "hoàn");
+    for (const std::string text : {
+             "Cộng hòa xã hội chủ nghĩa Việt Nam.",
+             "Cộng hoà xã hội chủ nghĩa Việt Nam.",
+             "Nhà máy thủy điện rất lớn.",
+             "Cô ấy hit một cú top rất đẹp.",
+         })
+        EXPECT_EQ(suggestionOf(text, "vi"), text);
+    EXPECT_EQ(check("Toi rat thich an pho", "vi").detectedLanguage, "vi");
+    EXPECT_EQ(suggestionOf("Tôi rất thich ăn phở", "vi"), "Tôi rất thích ăn phở");
+}
+
+} // namespace
+} // namespace clarivo
