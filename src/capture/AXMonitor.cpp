@@ -120,10 +120,21 @@ Observation AXMonitor::readField(ProcessID processID, const std::string& bundleI
     std::optional<AXElement> field = focusedField(app, processID);
     if (!field)
         return Observation::field(FieldDecision::notEditable);
-    FieldDecision decision = FieldPolicy::decide(read_.fieldInfo(*field));
+    FieldDecision decision = FieldPolicy::decide(describe(*field));
     if (decision != FieldDecision::read)
         return Observation::field(decision);
     return readText(*field);
+}
+
+FieldInfo AXMonitor::describe(const AXElement& field) {
+    FieldInfo info = read_.fieldInfo(field);
+    // The visible label can only refuse a field, so it is looked for only where the rest allows it.
+    if (FieldPolicy::decide(info) != FieldDecision::read)
+        return info;
+    if (!inferredLabel_ || !(inferredLabel_->field == field))
+        inferredLabel_ = InferredLabel{field, read_.visibleLabel(field)};
+    info.visibleLabel = inferredLabel_->text;
+    return info;
 }
 
 Observation AXMonitor::readText(const AXElement& field) {

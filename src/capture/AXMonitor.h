@@ -60,6 +60,12 @@ private:
         ProcessID processID;
         AXElement element;
     };
+    // The visible label of the last field described: labels rarely change under a focused field,
+    // and finding one walks its container.
+    struct InferredLabel {
+        AXElement field;
+        std::optional<std::string> text;
+    };
     struct Search {
         ProcessID processID;
         MainLoop::Clock::time_point at;
@@ -89,6 +95,7 @@ private:
     void enableWebAccessibility(const AXElement& app, ProcessID processID, const std::string& bundleID);
     std::optional<AXElement> focusedField(const AXElement& app, ProcessID processID);
     Observation readText(const AXElement& field);
+    FieldInfo describe(const AXElement& field);
 
     AccessibilityInterface& ax_;
     Workspace& workspace_;
@@ -107,6 +114,7 @@ private:
     // Processes whose field changed with nothing announced: read on every tick until they announce
     // a text or caret change.
     std::set<ProcessID> unannouncedPIDs_;
+    std::optional<InferredLabel> inferredLabel_;
 };
 
 } // namespace clarivo

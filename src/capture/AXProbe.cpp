@@ -101,6 +101,8 @@ std::string AXProbe::resolvedPart(const std::optional<AXElement>& element) const
     if (!element)
         return "";
     FieldInfo info = read_.fieldInfo(*element);
+    if (FieldPolicy::decide(info) == FieldDecision::read)
+        info.visibleLabel = read_.visibleLabel(*element);
     std::string part = " settable=" + std::string(flag(info.isValueSettable));
     part += " editableRoot=" + std::string(flag(info.isEditableRoot));
     part += " decision=" + std::string(decisionName(FieldPolicy::decide(info)));

@@ -51,12 +51,57 @@ const std::vector<AppAllowlist::App>& AppAllowlist::defaults() {
     return apps;
 }
 
-const std::set<std::string, std::less<>>& AppAllowlist::blocked() {
-    static const std::set<std::string, std::less<>> identifiers{
-        "com.apple.keychainaccess",        "com.apple.Passwords",         "com.1password.1password",
-        "com.agilebits.onepassword7",      "com.bitwarden.desktop",       "com.lastpass.LastPass",
-        "com.dashlane.dashlanephonefinal", "com.apple.systempreferences",
+const std::vector<AppAllowlist::BlockedApp>& AppAllowlist::blockedApps() {
+    static const std::vector<BlockedApp> apps{
+        {"Keychain Access", {"com.apple.keychainaccess"}, {}},
+        {"Passwords", {"com.apple.Passwords"}, {}},
+        {"1Password",
+         {"com.1password.1password", "com.agilebits.onepassword7", "1password",
+          "com.onepassword.OnePassword"},
+         {"1password"}},
+        {"Bitwarden", {"com.bitwarden.desktop", "bitwarden", "bitwarden_bitwarden"}, {"bitwarden"}},
+        {"LastPass", {"com.lastpass.LastPass"}, {}},
+        {"Dashlane", {"com.dashlane.dashlanephonefinal"}, {}},
+        {"KeePassXC", {"org.keepassxc.KeePassXC", "keepassxc", "keepassxc_keepassxc"}, {"keepassxc"}},
+        {"KeePassX", {"keepassx", "org.keepassx.KeePassX"}, {"keepassx"}},
+        {"KeePass", {"keepass2", "keepass", "org.keepass.KeePass"}, {"keepass2", "KeePass.exe"}},
+        {"KWalletManager",
+         {"org.kde.kwalletmanager5", "org.kde.kwalletmanager", "kwalletmanager5", "kwalletmanager",
+          "kwalletmanager5-kwalletd", "kwalletmanager_kwalletd"},
+         {"kwalletmanager5", "kwalletmanager"}},
+        {"Passwords and Keys", {"org.gnome.seahorse.Application", "seahorse"}, {"seahorse"}},
+        {"Secrets",
+         {"org.gnome.World.Secrets", "org.gnome.PasswordSafe", "gnome-passwordsafe", "secrets"},
+         {"secrets", "gnome-passwordsafe"}},
+        {"Enpass", {"enpass", "in.sinew.Enpass", "enpass_enpass"}, {"Enpass", "enpass"}},
+        {"QtPass", {"qtpass", "org.qtpass.QtPass", "QtPass"}, {"qtpass"}},
+        {"pass",
+         {"gopass", "rofi-pass", "passmenu", "tessen"},
+         {"pass", "gopass", "rofi-pass", "passmenu", "tessen"}},
+        {"KeeWeb", {"keeweb", "net.antelle.keeweb"}, {"keeweb", "KeeWeb"}},
+        {"System Settings", {"com.apple.systempreferences"}, {}},
+        {"GNOME Settings",
+         {"org.gnome.Settings", "gnome-control-center", "org.gnome.ControlCenter"},
+         {"gnome-control-center"}},
+        {"KDE System Settings",
+         {"systemsettings", "org.kde.systemsettings", "kdesystemsettings", "systemsettings5"},
+         {"systemsettings", "systemsettings5", "kcmshell5", "kcmshell6"}},
+        {"Xfce Settings Manager",
+         {"xfce-settings-manager", "xfce4-settings-manager", "org.xfce.settings.manager"},
+         {"xfce4-settings-manager"}},
     };
+    return apps;
+}
+
+const std::set<std::string, std::less<>>& AppAllowlist::blocked() {
+    static const std::set<std::string, std::less<>> identifiers = [] {
+        std::set<std::string, std::less<>> all;
+        for (const BlockedApp& app : blockedApps()) {
+            all.insert(app.identifiers.begin(), app.identifiers.end());
+            all.insert(app.executables.begin(), app.executables.end());
+        }
+        return all;
+    }();
     return identifiers;
 }
 

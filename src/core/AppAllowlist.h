@@ -25,6 +25,14 @@ struct AppAllowlist {
         friend bool operator==(const App&, const App&) = default;
     };
 
+    // An application that is never read, with every identifier it carries: bundle identifiers,
+    // desktop-entry ids, Flatpak and Snap ids, and the names of its executables.
+    struct BlockedApp {
+        std::string_view name;
+        std::vector<std::string_view> identifiers;
+        std::vector<std::string_view> executables;
+    };
+
     // The identifier of a program known by nothing but its path: this prefix, then the path.
     static constexpr std::string_view programPrefix = "exe:";
 
@@ -32,6 +40,9 @@ struct AppAllowlist {
     std::vector<App> added;
 
     static const std::vector<App>& defaults();
+    // Password managers, key stores and the system settings of macOS, GNOME, KDE and Xfce.
+    static const std::vector<BlockedApp>& blockedApps();
+    // Every identifier and executable name of `blockedApps`.
     static const std::set<std::string, std::less<>>& blocked();
     // Blocked under any of its forms: the identifier itself or, for a program known by its
     // path, the program's file name.

@@ -18,6 +18,9 @@ struct FieldInfo {
     bool isValueSettable = false;
     // The element is the outermost element of an editable region (a rich-text or web editor).
     bool isEditableRoot = false;
+    // The text a person sees beside or above the field when nothing links it to the field,
+    // inferred from the reading order. Only ever tested for sensitive wording.
+    std::optional<std::string> visibleLabel{};
 
     friend bool operator==(const FieldInfo&, const FieldInfo&) = default;
 };

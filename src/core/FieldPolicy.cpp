@@ -59,7 +59,18 @@ constexpr std::u16string_view literalRuns[] = {
     u"secret",        u"mật khẩu",
     u"mat khau",      u"mã pin",
     u"mã otp",        u"mã xác ",
-    u"số thẻ",
+    u"số thẻ",        u"api",
+    u"access",        u"auth",
+    u"bearer token",  u"refresh token",
+    u"private key",   u"recovery ",
+    u"seed phrase",   u"mnemonic phrase",
+    u"backup code",   u"khóa ",
+    u"khoá ",         u"khoa ",
+    u"mã bảo mật",    u"ma bao mat",
+    u"mã truy cập",   u"ma truy cap",
+    u"mã khôi phục",  u"ma khoi phuc",
+    u"cụm từ ",       u"cum tu ",
+    u"ma xac minh",
 };
 
 static_assert(std::ranges::all_of(literalRuns, [](std::u16string_view run) { return run.size() >= 3; }));
@@ -154,13 +165,16 @@ bool isMember(const RoleSet& set, const std::optional<std::string>& text) {
     return text && set.contains(*text);
 }
 
-// Title, label, placeholder, then the split identifier; the raw identifier is never tested.
+// Title, label, placeholder, the split identifier, then the visible label; the raw identifier
+// is never tested.
 bool hasSensitiveLabel(const FieldInfo& info) {
     for (const std::optional<std::string>* text : {&info.title, &info.label, &info.placeholder}) {
         if (*text && looksSensitive(**text))
             return true;
     }
-    return info.identifier && matchesSensitive(splitIdentifier16(unicode::toUtf16(*info.identifier)));
+    if (info.identifier && matchesSensitive(splitIdentifier16(unicode::toUtf16(*info.identifier))))
+        return true;
+    return info.visibleLabel && looksSensitive(*info.visibleLabel);
 }
 
 } // namespace

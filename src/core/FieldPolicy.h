@@ -20,11 +20,17 @@ const RoleSet& editableRootRoles();
 const RoleSet& secureMarkers();
 
 // Labels that ask for a secret, a one-time code or a payment or identity number, in English and
-// Vietnamese. Matched case-insensitively with Unicode word boundaries.
+// Vietnamese. Matched case-insensitively with Unicode word boundaries. After the first 28
+// alternatives come keys, tokens and recovery phrases.
 inline constexpr std::string_view sensitivePattern =
     "\\b(password|passwd|pwd|passcode|passphrase|pin|otp|one[- ]time|2fa|mfa|verification code|"
     "security code|cvv|cvc|csc|card number|credit card|debit card|iban|ssn|social security|secret|"
-    "mật khẩu|mat khau|mã pin|mã otp|mã xác (thực|nhận)|số thẻ)\\b";
+    "mật khẩu|mat khau|mã pin|mã otp|mã xác (thực|nhận)|số thẻ|"
+    "secrets|passkey|api[- _]?key|access[- _]?(token|key|code)|auth(entication|orization)?[- _]?(code|token|key)|"
+    "bearer token|refresh token|private key|recovery (phrase|code|key)|seed phrase|mnemonic phrase|"
+    "backup code|kh(óa|oá|oa) (api|bí mật|bi mat|riêng tư|rieng tu)|mã bảo mật|ma bao mat|mã truy cập|"
+    "ma truy cap|mã khôi phục|ma khoi phuc|cụm từ (khôi phục|bí mật)|cum tu (khoi phuc|bi mat)|"
+    "mã xác minh|ma xac minh)\\b";
 
 // Secure markers first, then the labels, then the role.
 FieldDecision decide(const FieldInfo& info);

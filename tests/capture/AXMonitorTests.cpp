@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace clarivo {
 namespace {
 
@@ -75,6 +77,35 @@ TEST_F(AXMonitorTest, GatesComeInOrder) {
     ax.clearCalls();
     EXPECT_EQ(monitor->observe(), Observation::appNotAllowed("org.sample.Editor", "org.sample.Editor"));
     EXPECT_EQ(ax.callCount(), 1u) << "only the trust check: a refused app is never asked";
+}
+
+TEST_F(AXMonitorTest, RefusesAFieldByItsVisibleLabelAndLooksForItOncePerField) {
+    AXElement row = ax.addChild(window, "AXGroup");
+    AXElement label = ax.addChild(row, "AXStaticText");
+    ax.set(label, "AXValue", std::string("Mã OTP"));
+    AXElement code = ax.addChild(row, "AXTextField");
+    ax.setSettable(code, "AXValue");
+    ax.set(code, "AXValue", std::string("493817 code"));
+    ax.focus(code);
+    tick();
+    ax.clearCalls();
+    tick();
+    tick();
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), Observation::field(FieldDecision::sensitive));
+    const std::vector<std::string>& calls = ax.calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call) { return call.ends_with("AXChildren"); }),
+              0);
+    EXPECT_EQ(std::count_if(
+                  calls.begin(), calls.end(),
+                  [&](const std::string& call) { return call == "attr " + code.identity() + " AXValue"; }),
+              0);
+
+    ax.focus(field);
+    type("Hello world");
+    tick();
+    EXPECT_EQ(reported.back(), sent("Hello world"));
 }
 
 TEST_F(AXMonitorTest, ReportsOnlyChangesAndAgainAfterLastIsCleared) {

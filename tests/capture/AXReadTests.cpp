@@ -1,4 +1,5 @@
 #include "capture/AXRead.h"
+#include "core/FieldPolicy.h"
 #include "support/SimulatedAccessibility.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,98 @@ TEST_F(AXReadTest, FieldInfoPrefersTheIdentifierOverTheDOMIdentifier) {
                                true, false}));
     ax.set(field, "AXIdentifier", std::string("native-id"));
     EXPECT_EQ(read.fieldInfo(field).identifier, "native-id");
+}
+
+// Forms that put a visible label beside a field without linking the two.
+class VisibleLabelTest : public AXReadTest {
+protected:
+    AXElement text(const AXElement& parent, const std::string& words) {
+        AXElement label = ax.addChild(parent, "AXStaticText");
+        ax.set(label, "AXValue", words);
+        return label;
+    }
+    AXElement field(const AXElement& parent) { return ax.addChild(parent, "AXTextField"); }
+};
+
+TEST_F(VisibleLabelTest, IsTheNearestTextLeftOfTheFieldInItsRow) {
+    AXElement row = ax.addChild(window, "AXGroup");
+    text(row, "Name");
+    field(row);
+    text(row, "Card number");
+    AXElement card = field(row);
+    EXPECT_EQ(read.visibleLabel(card), "Card number");
+}
+
+TEST_F(VisibleLabelTest, IsTheTextOfARowListedFieldFirstWhenTheRowHoldsNoOtherControl) {
+    AXElement grid = ax.addChild(window, "AXGroup");
+    AXElement entry = field(grid);
+    text(grid, "Social security number");
+    EXPECT_EQ(read.visibleLabel(entry), "Social security number");
+
+    AXElement form = ax.addChild(window, "AXGroup");
+    AXElement first = field(form);
+    text(form, "Name");
+    field(form);
+    EXPECT_EQ(read.visibleLabel(first), std::nullopt);
+}
+
+TEST_F(VisibleLabelTest, IsTheTextAboveTheFieldsRow) {
+    text(window, "Mật khẩu");
+    AXElement row = ax.addChild(window, "AXGroup");
+    ax.addChild(row, "AXUnknown"); // an icon
+    AXElement entry = field(row);
+    EXPECT_EQ(read.visibleLabel(entry), "Mật khẩu");
+}
+
+TEST_F(VisibleLabelTest, IsTheTextOfAWebBlockBeforeTheField) {
+    AXElement area = ax.addChild(window, "AXWebArea");
+    AXElement wrapped = ax.addChild(area, "AXGroup");
+    text(wrapped, "Card");
+    text(wrapped, "CVV");
+    AXElement input = field(area);
+    EXPECT_EQ(read.visibleLabel(input), "CVV");
+
+    AXElement page = ax.addChild(window, "AXWebArea");
+    AXElement div = ax.addChild(page, "AXGroup");
+    ax.set(div, "AXValue", std::string("Social security number"));
+    EXPECT_EQ(read.visibleLabel(field(page)), "Social security number");
+}
+
+TEST_F(VisibleLabelTest, IsNotTakenFromAnotherFieldsRowNorAcrossAControl) {
+    AXElement first = ax.addChild(window, "AXGroup");
+    text(first, "Card number");
+    field(first);
+    AXElement second = ax.addChild(window, "AXGroup");
+    AXElement unlabelled = field(second);
+    EXPECT_EQ(read.visibleLabel(unlabelled), std::nullopt);
+
+    AXElement row = ax.addChild(window, "AXGroup");
+    text(row, "CVV");
+    ax.addChild(row, "AXButton");
+    AXElement afterButton = field(row);
+    EXPECT_EQ(read.visibleLabel(afterButton), std::nullopt);
+}
+
+TEST_F(VisibleLabelTest, IsFoundForAFieldWithItsOwnNameAndOnlyAddsRefusals) {
+    AXElement row = ax.addChild(window, "AXGroup");
+    text(row, "Security code");
+    AXElement named = field(row);
+    ax.set(named, "AXTitle", std::string("Message"));
+    ax.setSettable(named, "AXValue");
+    EXPECT_EQ(read.visibleLabel(named), "Security code");
+
+    FieldInfo info = read.fieldInfo(named);
+    EXPECT_EQ(FieldPolicy::decide(info), FieldDecision::read);
+    info.visibleLabel = read.visibleLabel(named);
+    EXPECT_EQ(FieldPolicy::decide(info), FieldDecision::sensitive);
+}
+
+TEST_F(VisibleLabelTest, StopsAtTheWindowAndIgnoresProseAndBlankText) {
+    text(app, "Password");
+    text(window, std::string(AXRead::maxLabelBytes + 1, 'p'));
+    text(window, "   ");
+    AXElement entry = field(window);
+    EXPECT_EQ(read.visibleLabel(entry), std::nullopt);
 }
 
 } // namespace

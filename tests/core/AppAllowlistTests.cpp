@@ -14,8 +14,50 @@ TEST(AppAllowlistTest, DefaultsAndBlockedTables) {
     EXPECT_EQ(defaults.front(), (App{"com.apple.Safari", "Safari"}));
     EXPECT_EQ(defaults[7], (App{"com.coccoc.Coccoc", "Cốc Cốc"}));
     EXPECT_EQ(defaults.back(), (App{"com.apple.reminders", "Reminders"}));
-    EXPECT_EQ(AppAllowlist::blocked().size(), 8u);
+    for (const char* identifier :
+         {"com.apple.keychainaccess", "com.apple.Passwords", "com.1password.1password",
+          "com.agilebits.onepassword7", "com.bitwarden.desktop", "com.lastpass.LastPass",
+          "com.dashlane.dashlanephonefinal", "com.apple.systempreferences"})
+        EXPECT_TRUE(AppAllowlist::blocked().contains(identifier)) << identifier;
     EXPECT_TRUE(AppAllowlist().allApps() == defaults);
+}
+
+TEST(AppAllowlistTest, LinuxPasswordManagersAndSettingsAreNeverReadNorAdded) {
+    // Desktop-entry ids, Flatpak ids and executable names as Debian and Flathub ship them.
+    const char* identifiers[] = {"org.keepassxc.KeePassXC",
+                                 "keepassxc",
+                                 "keepass2",
+                                 "org.kde.kwalletmanager5",
+                                 "kwalletmanager5",
+                                 "org.gnome.seahorse.Application",
+                                 "seahorse",
+                                 "org.gnome.World.Secrets",
+                                 "bitwarden",
+                                 "com.bitwarden.desktop",
+                                 "1password",
+                                 "enpass",
+                                 "Enpass",
+                                 "qtpass",
+                                 "gopass",
+                                 "org.gnome.Settings",
+                                 "gnome-control-center",
+                                 "systemsettings",
+                                 "org.kde.systemsettings",
+                                 "xfce-settings-manager",
+                                 "xfce4-settings-manager"};
+    for (const char* identifier : identifiers) {
+        AppAllowlist allowlist;
+        allowlist.added.push_back({identifier, "Stored"});
+        EXPECT_FALSE(allowlist.isAllowed(identifier, noOwnID)) << identifier;
+        AppAllowlist fresh;
+        fresh.setAllowed({identifier, "Manager"}, true);
+        EXPECT_EQ(fresh, AppAllowlist()) << identifier;
+    }
+    for (const AppAllowlist::BlockedApp& app : AppAllowlist::blockedApps()) {
+        EXPECT_FALSE(app.identifiers.empty()) << app.name;
+        for (std::string_view executable : app.executables)
+            EXPECT_TRUE(AppAllowlist::blocked().contains(executable)) << executable;
+    }
 }
 
 TEST(AppAllowlistTest, IsAllowedGates) {

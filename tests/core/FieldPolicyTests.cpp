@@ -79,6 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
             "longIdentifier",
             {.role = "AXTextField", .identifier = std::string(20000, 'x') + "Pin", .isValueSettable = true},
             FieldDecision::sensitive},
+        DecideCase{"visibleLabel",
+                   {.role = "AXTextField", .isValueSettable = true, .visibleLabel = "Mã OTP"},
+                   FieldDecision::sensitive},
+        DecideCase{"ordinaryVisibleLabel",
+                   {.role = "AXTextField", .isValueSettable = true, .visibleLabel = "Your name"},
+                   FieldDecision::read},
+        DecideCase{"visibleLabelMakesNothingReadable",
+                   {.role = "AXStaticText", .isValueSettable = true, .visibleLabel = "Notes"},
+                   FieldDecision::notEditable},
+        DecideCase{"secureBeforeVisibleLabel",
+                   {.role = "AXTextField", .subrole = "AXSecureTextField", .visibleLabel = "Card number"},
+                   FieldDecision::secure},
         DecideCase{"illFormedLabel",
                    {.role = "AXTextField", .label = "\xFF\xFEpin\xC3", .isValueSettable = true},
                    FieldDecision::sensitive}),
@@ -153,10 +165,54 @@ TEST(LooksSensitiveTest, MatchesEveryAlternativeInEitherCase) {
     EXPECT_TRUE(FieldPolicy::looksSensitive("SỐ THẺ"));
 }
 
-TEST(LooksSensitiveTest, PatternKeepsItsExactText) {
-    EXPECT_EQ(FieldPolicy::sensitivePattern.size(), 258u);
-    EXPECT_TRUE(FieldPolicy::sensitivePattern.starts_with("\\b(password|"));
-    EXPECT_TRUE(FieldPolicy::sensitivePattern.ends_with("|số thẻ)\\b"));
+TEST(LooksSensitiveTest, PatternKeepsTheFirstAlternativesInTheirOrder) {
+    EXPECT_TRUE(FieldPolicy::sensitivePattern.starts_with(
+        "\\b(password|passwd|pwd|passcode|passphrase|pin|otp|one[- ]time|2fa|mfa|verification code|"
+        "security code|cvv|cvc|csc|card number|credit card|debit card|iban|ssn|social security|secret|"
+        "mật khẩu|mat khau|mã pin|mã otp|mã xác (thực|nhận)|số thẻ|"));
+    EXPECT_TRUE(FieldPolicy::sensitivePattern.ends_with(")\\b"));
+}
+
+TEST(LooksSensitiveTest, MatchesKeysTokensAndRecoveryPhrasesInBothLanguages) {
+    const std::vector<std::string> labels{"API key",
+                                          "api_key",
+                                          "APIKEY",
+                                          "Access token",
+                                          "access key",
+                                          "Access code",
+                                          "Auth code",
+                                          "Authentication code",
+                                          "authorization token",
+                                          "auth-token",
+                                          "Bearer token",
+                                          "Refresh token",
+                                          "Private key",
+                                          "Recovery phrase",
+                                          "recovery code",
+                                          "Seed phrase",
+                                          "Mnemonic phrase",
+                                          "Backup codes: backup code",
+                                          "Client secrets",
+                                          "Passkey",
+                                          "Khóa API",
+                                          "khoá API",
+                                          "Khoa API",
+                                          "Khóa bí mật",
+                                          "Khóa riêng tư",
+                                          "Mã bảo mật",
+                                          "MÃ BẢO MẬT",
+                                          "Ma bao mat",
+                                          "Mã truy cập",
+                                          "Mã khôi phục",
+                                          "Cụm từ khôi phục",
+                                          "cum tu khoi phuc",
+                                          "Cụm từ bí mật",
+                                          "Mã xác minh"};
+    for (const std::string& label : labels)
+        EXPECT_TRUE(FieldPolicy::looksSensitive("Your " + label + ":")) << label;
+    for (const char* ordinary : {"Keyboard layout", "Tokenizer", "Author", "Accessibility", "Recovery",
+                                 "Khoa học", "Mã bưu chính", "Cụm từ"})
+        EXPECT_FALSE(FieldPolicy::looksSensitive(ordinary)) << ordinary;
 }
 
 TEST(LooksSensitiveTest, GivesTheSameAnswersOnSeveralThreadsAtOnce) {

@@ -58,9 +58,9 @@ void ApplicationFixture::launch() {
         abandon(error);
 }
 
-void ApplicationFixture::openTarget() {
+void ApplicationFixture::openTarget(const Target& which) {
     std::string error;
-    target = TargetProcess::start({gtk3().program, gtk3().identifier}, error);
+    target = TargetProcess::start({which.program, which.identifier}, error);
     if (!target)
         abandon(error);
     if (target->readLine(20s) != "ready")
@@ -70,8 +70,12 @@ void ApplicationFixture::openTarget() {
 }
 
 void ApplicationFixture::focus(const std::string& field) {
-    if (!target->send("focus " + field) || target->readLine(10s) != "ok")
-        abandon("the test window could not focus " + field);
+    command("focus " + field);
+}
+
+void ApplicationFixture::command(const std::string& line) {
+    if (!target->send(line) || target->readLine(10s) != "ok")
+        abandon("the test window did not do \"" + line + "\"");
 }
 
 void ApplicationFixture::retype(const std::string& text) {

@@ -41,7 +41,9 @@ protected:
 
     // Starts the service and Clarivo with `setup` (by default: consent given, the test window allowed).
     void launch();
-    void openTarget();
+    void openTarget(const Target& which = gtk3());
+    // Sends one command line to the test window and waits for its "ok".
+    void command(const std::string& line);
     void focus(const std::string& field);
     // Replaces the focused field's text by typing, as a user who selects all and types.
     void retype(const std::string& text);

@@ -128,6 +128,30 @@ TEST_F(ChromiumTest, NeverReadsThePasswordAndRefusesTheCardNumber) {
     expectObservation(Observation::field(FieldDecision::notEditable));
 }
 
+TEST_F(ChromiumTest, RefusesAFieldByTheTextBeforeItAndKeepsARevealedPasswordSecure) {
+    focus("rowfield");
+    expectObservation(Observation::field(FieldDecision::sensitive));
+
+    focus("shown");
+    ASSERT_TRUE(Desktop::type("Zqxshown"));
+    expectObservation(Observation::field(FieldDecision::secure));
+    focus("show");
+    ASSERT_TRUE(runToEnd({"xdotool", "key", "space"}));
+    expectObservation(Observation::field(FieldDecision::notEditable));
+    focus("shown");
+    ASSERT_TRUE(Desktop::type(" more"));
+    expectObservation(Observation::field(FieldDecision::secure));
+}
+
+TEST_F(ChromiumTest, SendsTheSelectionOfAContentEditableEditor) {
+    focus("editor");
+    ASSERT_TRUE(Desktop::type("Keep this and check these words"));
+    expectObservation(Observation::text(Outcome::send("Keep this and check these words")));
+    for (int word = 0; word < 2; ++word)
+        ASSERT_TRUE(runToEnd({"xdotool", "key", "--clearmodifiers", "ctrl+shift+Left"}));
+    expectObservation(Observation::text(Outcome::send("these words")));
+}
+
 TEST_F(ChromiumTest, IsNotAllowedByDefault) {
     desktop->allowlist = AppAllowlist();
     expectObservation(Observation::appNotAllowed("Chromium Web Browser", chromiumID));

@@ -44,6 +44,11 @@ protected:
 TEST_P(NativeWindowTest, ReadsExactlyWhatWasTypedAndSet) {
     focus("entry");
     ASSERT_TRUE(Desktop::type("Hello wonderful world"));
+    if (GetParam().entriesSecure) {
+        expectObservation(Observation::field(FieldDecision::secure));
+        focus("text");
+        ASSERT_TRUE(Desktop::type("Hello wonderful world"));
+    }
     expectObservation(Observation::text(Outcome::send("Hello wonderful world")));
 
     ASSERT_TRUE(desktop->setFocusedText(window.processID(), vietnamese));
@@ -59,7 +64,17 @@ TEST_P(NativeWindowTest, ReadsAFieldWithAPlaceholder) {
     EXPECT_EQ(read.role(*field), "AXTextField");
 
     ASSERT_TRUE(Desktop::type("Quick note"));
-    expectObservation(Observation::text(Outcome::send("Quick note")));
+    expectObservation(GetParam().entriesSecure ? Observation::field(FieldDecision::secure)
+                                               : Observation::text(Outcome::send("Quick note")));
+}
+
+TEST_P(NativeWindowTest, SendsTheSelectionWhenThereIsOne) {
+    focus("text");
+    ASSERT_TRUE(Desktop::type("Keep this and check these words"));
+    expectObservation(Observation::text(Outcome::send("Keep this and check these words")));
+    for (int word = 0; word < 2; ++word)
+        ASSERT_TRUE(runToEnd({"xdotool", "key", "--clearmodifiers", "ctrl+shift+Left"}));
+    expectObservation(Observation::text(Outcome::send("these words")));
 }
 
 TEST_P(NativeWindowTest, SendsTheParagraphOfTheCaretInALongText) {
@@ -98,7 +113,8 @@ TEST_P(NativeWindowTest, NeverReadsAPasswordField) {
 
 TEST_P(NativeWindowTest, RefusesAFieldLabelledAsACardNumber) {
     focus("card");
-    expectObservation(Observation::field(FieldDecision::sensitive));
+    expectObservation(
+        Observation::field(GetParam().entriesSecure ? FieldDecision::secure : FieldDecision::sensitive));
 }
 
 TEST_P(NativeWindowTest, ButtonIsNotEditable) {

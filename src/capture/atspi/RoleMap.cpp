@@ -1,5 +1,8 @@
 #include "capture/atspi/RoleMap.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace clarivo::atspi {
 namespace {
 
@@ -45,7 +48,17 @@ std::string containerOrWindowRole(AtspiRole role) {
 } // namespace
 
 bool isPasswordField(const ElementTraits& traits) {
-    return traits.role == ATSPI_ROLE_PASSWORD_TEXT || traits.inputType == "password";
+    if (traits.role == ATSPI_ROLE_PASSWORD_TEXT || traits.inputType == "password" || traits.onceSecure)
+        return true;
+    return traits.silentMasking && traits.role == ATSPI_ROLE_TEXT && !traits.multiLine;
+}
+
+bool masksSilently(std::string_view toolkitName, std::string_view toolkitVersion) {
+    // GTK 3 calls itself "gtk", GTK 4 "GTK".
+    bool gtk = std::ranges::equal(toolkitName, std::string_view("gtk"), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+    return gtk && toolkitVersion.starts_with("4.");
 }
 
 MappedRole mapRole(const ElementTraits& traits) {

@@ -135,6 +135,23 @@ std::string ClarivoUnderTest::startClarivo() {
     return clarivo_ ? std::string() : error;
 }
 
+std::optional<std::string> ClarivoUnderTest::probe(int seconds) const {
+    std::filesystem::path log = directory_ / "probe.log";
+    std::string error;
+    std::unique_ptr<TargetProcess> probe = TargetProcess::start(
+        {clarivoProgram(), "--ax-probe", std::to_string(seconds)}, error, log.string(),
+        {"XDG_CONFIG_HOME=" + (directory_ / "config").string(), "LANGUAGE=en", "LC_ALL=C.UTF-8"});
+    if (!probe)
+        return std::nullopt;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds + 30);
+    while (!probe->exited()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return std::nullopt;
+        probe->readLine(std::chrono::milliseconds(100));
+    }
+    return contents(log);
+}
+
 void ClarivoUnderTest::stopClarivo() {
     clarivo_.reset();
 }

@@ -56,6 +56,8 @@ public:
     CountingProxy* proxy() const { return proxy_.get(); }
 
     std::vector<UIElement> showing() const { return AccessibleTree::showing(processID()); }
+    // Runs `clarivo --ax-probe SECONDS` to its end; the lines it printed, or absent when it failed.
+    std::optional<std::string> probe(int seconds) const;
     // The two programs' standard error, for failure messages.
     std::string logs() const;
 

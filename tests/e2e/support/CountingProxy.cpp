@@ -123,8 +123,13 @@ void CountingProxy::forward(const std::shared_ptr<Connection>& connection, bool 
         ssize_t count = recv(from, buffer, sizeof buffer, 0);
         if (count <= 0)
             break;
-        if (fromClient)
+        if (fromClient) {
+            {
+                std::lock_guard lock(mutex_);
+                sent_.append(buffer, static_cast<std::size_t>(count));
+            }
             noteBytes(*connection, buffer, static_cast<std::size_t>(count));
+        }
         if (!writeAll(to, buffer, static_cast<std::size_t>(count)))
             break;
     }
@@ -168,6 +173,11 @@ std::vector<std::string> CountingProxy::requests() const {
 std::size_t CountingProxy::count(const std::string& requestLine) const {
     std::lock_guard lock(mutex_);
     return static_cast<std::size_t>(std::count(requests_.begin(), requests_.end(), requestLine));
+}
+
+bool CountingProxy::received(const std::string& bytes) const {
+    std::lock_guard lock(mutex_);
+    return sent_.find(bytes) != std::string::npos;
 }
 
 std::uint16_t freeLoopbackPort() {

@@ -25,6 +25,8 @@ public:
     std::vector<std::string> requests() const;
     // How many requests had this method and path.
     std::size_t count(const std::string& requestLine) const;
+    // Whether any client sent these bytes, in a request line, a header or a body.
+    bool received(const std::string& bytes) const;
 
 private:
     struct Connection;
@@ -39,6 +41,8 @@ private:
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
+    // Everything the clients sent, in the order it arrived on each connection.
+    std::string sent_;
     std::vector<std::shared_ptr<Connection>> connections_;
     std::vector<std::thread> threads_;
     std::thread acceptor_;

@@ -9,8 +9,8 @@ namespace {
 // The label each window gives its fields: their accessible names.
 std::string labelOf(const std::string& field) {
     static const std::map<std::string, std::string> labels{
-        {"entry", "Name"}, {"placeholder", "Message"}, {"password", "Password"},
-        {"text", "Notes"}, {"card", "Card number"},    {"button", "Send"},
+        {"entry", "Name"},       {"placeholder", "Message"}, {"password", "Password"}, {"text", "Notes"},
+        {"card", "Card number"}, {"button", "Send"},         {"masked", "Short code"},
     };
     auto found = labels.find(field);
     return found == labels.end() ? field : found->second;
@@ -34,10 +34,13 @@ std::string TestWindow::start(const Target& target, Desktop& desktop) {
 bool TestWindow::focus(const std::string& field) {
     if (!process_->send("focus " + field) || process_->readLine(10s) != "ok")
         return false;
+    // A field without a linked label is known by its description, which holds its name.
     AXValue label{labelOf(field)};
     return desktop_->waitUntil([&] {
         std::optional<AXElement> focused = desktop_->focusedElement(processID());
-        return focused && desktop_->ax.copyAttributeValue(*focused, "AXTitle").value == label;
+        return focused &&
+               (desktop_->ax.copyAttributeValue(*focused, "AXTitle").value == label ||
+                desktop_->ax.copyAttributeValue(*focused, "AXDescription").value == AXValue(field));
     });
 }
 

@@ -1,15 +1,19 @@
 // A GTK window with the fields the end-to-end tests read; built against GTK 3 and GTK 4.
 // Commands on standard input, one per line: "focus NAME" (entry, placeholder, password, otp, text,
-// card, button) and "quit". It prints "ready" once the window is shown and "ok" after each command.
+// card, button, masked, rowField, belowField), "reveal" (the masked entries show their characters)
+// and "quit". It prints "ready" once the window is shown and "ok" after each command. Fields
+// without a linked label carry their name as the accessible description.
 #include <gtk/gtk.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 std::map<std::string, GtkWidget*> fields;
+std::vector<GtkWidget*> masked;
 
 void reply(const char* line) {
     std::printf("%s\n", line);
@@ -32,6 +36,25 @@ void addLabelled(GtkWidget* box, const char* label, const char* name, GtkWidget*
     fields[name] = field;
 }
 
+// A label beside a field that nothing links to it, as form builders make them.
+GtkWidget* unlinked(const char* name) {
+    GtkWidget* field = gtk_entry_new();
+#if GTK_MAJOR_VERSION >= 4
+    gtk_accessible_update_property(GTK_ACCESSIBLE(field), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, name, -1);
+#else
+    atk_object_set_description(gtk_widget_get_accessible(field), name);
+#endif
+    fields[name] = field;
+    return field;
+}
+
+GtkWidget* maskedEntry() {
+    GtkWidget* entry = gtk_entry_new();
+    gtk_entry_set_visibility(GTK_ENTRY(entry), FALSE);
+    masked.push_back(entry);
+    return entry;
+}
+
 gboolean onCommand(GIOChannel* channel, GIOCondition, gpointer app) {
     gchar* line = nullptr;
     if (g_io_channel_read_line(channel, &line, nullptr, nullptr, nullptr) != G_IO_STATUS_NORMAL) {
@@ -44,7 +67,11 @@ gboolean onCommand(GIOChannel* channel, GIOCondition, gpointer app) {
         g_application_quit(G_APPLICATION(app));
         return FALSE;
     }
-    if (command.rfind("focus ", 0) == 0 && fields.count(command.substr(6))) {
+    if (command == "reveal") {
+        for (GtkWidget* entry : masked)
+            gtk_entry_set_visibility(GTK_ENTRY(entry), TRUE);
+        reply("ok");
+    } else if (command.rfind("focus ", 0) == 0 && fields.count(command.substr(6))) {
         gtk_widget_grab_focus(fields[command.substr(6)]);
         reply("ok");
     } else {
@@ -70,8 +97,7 @@ void onActivate(GtkApplication* app, gpointer) {
 #if GTK_MAJOR_VERSION >= 4
     GtkWidget* password = gtk_password_entry_new();
 #else
-    GtkWidget* password = gtk_entry_new();
-    gtk_entry_set_visibility(GTK_ENTRY(password), FALSE);
+    GtkWidget* password = maskedEntry();
 #endif
     addLabelled(box, "_Password", "password", password);
     addLabelled(box, "Mã _OTP", "otp", gtk_entry_new());
@@ -95,6 +121,15 @@ void onActivate(GtkApplication* app, gpointer) {
     fields["text"] = text;
 
     addLabelled(box, "_Card number", "card", gtk_entry_new());
+    addLabelled(box, "_Short code", "masked", maskedEntry());
+
+    GtkWidget* row = gtk_grid_new();
+    gtk_grid_attach(GTK_GRID(row), gtk_label_new("Social security number"), 0, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(row), unlinked("rowField"), 1, 0, 1, 1);
+    append(box, row);
+    append(box, gtk_label_new("Mật khẩu"));
+    append(box, unlinked("belowField"));
+
     GtkWidget* button = gtk_button_new_with_label("Send");
     append(box, button);
     fields["button"] = button;
