@@ -5,6 +5,9 @@
 
 #include <gio/gio.h>
 
+// After GIO, whose headers name a member "signals", which Qt defines as a keyword.
+#include <QtCore/qnamespace.h>
+
 #include <cstring>
 #include <utility>
 
@@ -19,12 +22,6 @@ constexpr int callTimeoutMs = 3000;
 // The service's flags for setShortcut: make these the keys in use now, whatever it had stored.
 constexpr unsigned setPresent = 2;
 constexpr unsigned noAutoloading = 4;
-
-// Qt's modifier bits in a key code.
-constexpr int qtShift = 0x02000000;
-constexpr int qtControl = 0x04000000;
-constexpr int qtAlt = 0x08000000;
-constexpr int qtMeta = 0x10000000;
 
 GVariant* call(GDBusConnection* connection, const char* method, GVariant* arguments, const char* replyType) {
     return g_dbus_connection_call_sync(connection, KGlobalAccelShortcuts::serviceName, objectPath,
@@ -116,13 +113,13 @@ int KGlobalAccelShortcuts::qtKey(std::uint32_t keySym, std::uint32_t modifiers) 
     int key =
         keySym >= 'a' && keySym <= 'z' ? static_cast<int>(keySym - 'a' + 'A') : static_cast<int>(keySym);
     if (modifiers & x11_modifier::shift)
-        key |= qtShift;
+        key |= static_cast<int>(Qt::ShiftModifier);
     if (modifiers & x11_modifier::control)
-        key |= qtControl;
+        key |= static_cast<int>(Qt::ControlModifier);
     if (modifiers & x11_modifier::alt)
-        key |= qtAlt;
+        key |= static_cast<int>(Qt::AltModifier);
     if (modifiers & x11_modifier::super)
-        key |= qtMeta;
+        key |= static_cast<int>(Qt::MetaModifier);
     return key;
 }
 
