@@ -28,7 +28,6 @@ constexpr std::array<ListFamily, 7> families{{
 constexpr std::array<std::string_view, 5> categories{"words", "upper", "contractions", "proper-names",
                                                      "abbreviations"};
 constexpr std::array<std::uint8_t, 8> levels{10, 20, 35, 40, 50, 55, 60, 70};
-constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyz'";
 
 void keepLowest(std::uint8_t& level, std::uint8_t candidate) {
     level = level == 0 ? candidate : std::min(level, candidate);
@@ -59,8 +58,29 @@ void EnglishLexicon::load() {
                 }
             }
         }
+        for (const ListFamily& family : families)
+            loadRareWords(family.prefix);
+        std::sort(rareWords_.begin(), rareWords_.end());
+        rareWords_.erase(std::unique(rareWords_.begin(), rareWords_.end()), rareWords_.end());
+        rareWords_.shrink_to_fit();
+        std::vector<std::string> offered;
+        offered.reserve(lowerLevels_.size());
+        for (const auto& [word, level] : lowerLevels_)
+            offered.push_back(word);
+        trie_ = WordTrie(std::move(offered));
         log::line("loaded " + std::to_string(words_.size()) + " English words from " + directory_.string());
     });
+}
+
+void EnglishLexicon::loadRareWords(std::string_view family) {
+    for (std::string_view category : categories) {
+        std::ifstream list(directory_ / (std::string(family) + "-" + std::string(category) + "." +
+                                         std::to_string(rareLevel)));
+        std::string word;
+        while (std::getline(list, word))
+            if (!word.empty() && !lowerLevels_.contains(textcase::lower(word)))
+                rareWords_.push_back(textcase::lower(word));
+    }
 }
 
 std::optional<EnglishLexicon::Entry> EnglishLexicon::find(std::string_view word) {
@@ -75,32 +95,18 @@ std::optional<std::uint8_t> EnglishLexicon::levelOf(std::string_view lowerWord) 
     load();
     auto found = lowerLevels_.find(std::string(lowerWord));
     if (found == lowerLevels_.end())
-        return std::nullopt;
+        return isRare(lowerWord) ? std::optional<std::uint8_t>(rareLevel) : std::nullopt;
     return found->second;
 }
 
-std::vector<std::string> EnglishLexicon::oneEditAway(std::string_view word) {
+bool EnglishLexicon::isRare(std::string_view lowerWord) {
     load();
-    std::vector<std::string> found;
-    auto keep = [&](std::string candidate) {
-        if (candidate != word && lowerLevels_.contains(candidate) &&
-            std::find(found.begin(), found.end(), candidate) == found.end())
-            found.push_back(std::move(candidate));
-    };
-    for (std::size_t at = 0; at <= word.size(); ++at) {
-        std::string head(word.substr(0, at));
-        std::string_view tail = word.substr(at);
-        if (!tail.empty())
-            keep(head + std::string(tail.substr(1)));
-        if (tail.size() > 1)
-            keep(head + tail[1] + tail[0] + std::string(tail.substr(2)));
-        for (char letter : letters) {
-            keep(head + letter + std::string(tail));
-            if (!tail.empty() && tail[0] != letter)
-                keep(head + letter + std::string(tail.substr(1)));
-        }
-    }
-    return found;
+    return std::binary_search(rareWords_.begin(), rareWords_.end(), lowerWord);
+}
+
+std::vector<std::string> EnglishLexicon::near(std::string_view word, int maxEdits) {
+    load();
+    return trie_.near(word, maxEdits);
 }
 
 } // namespace clarivo::service

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/WordTrie.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -12,8 +14,8 @@
 namespace clarivo::service {
 
 // How common each English word is and in which variants it is spelled, from the word lists of
-// Debian's scowl package: its level 10 holds the most common words, 70 the rarest kept here.
-// Loaded once, by the background loader or on first use; then safe from several threads.
+// Debian's scowl package: its level 10 holds the most common words, 70 the rarest offered as a
+// correction; words of level 80 are known (a writer may mean them) but never offered. Loaded once, by the background loader or on first use; then safe from several threads.
 class EnglishLexicon {
 public:
     enum Variant : std::uint8_t {
@@ -29,24 +31,31 @@ public:
         std::uint8_t variants = 0;
     };
     static constexpr std::uint8_t rarestLevel = 70;
+    static constexpr std::uint8_t rareLevel = 80;
     static const std::filesystem::path systemDirectory;
 
     explicit EnglishLexicon(std::filesystem::path directory);
 
     // The word exactly as written ("English", "don't").
     std::optional<Entry> find(std::string_view word);
-    // The level of the word in any capitalisation, or none.
+    // The level of the word in any capitalisation, or none; rareLevel for a rare word.
     std::optional<std::uint8_t> levelOf(std::string_view lowerWord);
-    // The words of the lists one edit (a letter added, dropped or changed, or two neighbours
-    // swapped) away from the lower-case `word`, in lower case.
-    std::vector<std::string> oneEditAway(std::string_view word);
+    // Whether the lower-case word is one of the rare words.
+    bool isRare(std::string_view lowerWord);
+    // The words of the lists up to rarestLevel at most `maxEdits` edits (a letter added, dropped or
+    // changed, or two neighbours swapped) away from the lower-case `word`, in lower case.
+    std::vector<std::string> near(std::string_view word, int maxEdits);
     void load();
 
 private:
+    void loadRareWords(std::string_view family);
+
     std::filesystem::path directory_;
     std::once_flag loaded_;
     std::unordered_map<std::string, Entry> words_;
     std::unordered_map<std::string, std::uint8_t> lowerLevels_;
+    std::vector<std::string> rareWords_; // sorted, lower case
+    WordTrie trie_;
 };
 
 } // namespace clarivo::service

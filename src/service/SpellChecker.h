@@ -71,6 +71,7 @@ private:
 
     Language* find(std::string_view code);
     const nuspell::Dictionary* dictionary(Language& language);
+    bool isMeantRareWord(const std::string& lowered);
     std::optional<Suggestion> suggestEnglish(const nuspell::Dictionary& dictionary, std::string_view word);
 
     std::filesystem::path directory_;

@@ -1,0 +1,97 @@
+#include "service/WordTrie.h"
+
+#include <algorithm>
+#include <array>
+
+namespace clarivo::service {
+
+WordTrie::WordTrie(std::vector<std::string> words) : words_(std::move(words)) {
+    std::sort(words_.begin(), words_.end());
+    words_.erase(std::unique(words_.begin(), words_.end()), words_.end());
+    words_.shrink_to_fit();
+    for (const std::string& word : words_)
+        longest_ = std::max(longest_, word.size());
+    nodes_.emplace_back();
+    std::size_t begin = !words_.empty() && words_[0].empty() ? 1 : 0;
+    addChildren(0, begin, words_.size(), 0);
+    nodes_.shrink_to_fit();
+}
+
+// Appends, side by side, one child of `parent` per letter that follows the common prefix (of
+// length `depth`) of the sorted words_[begin, end), then each child's own children.
+void WordTrie::addChildren(std::size_t parent, std::size_t begin, std::size_t end, std::size_t depth) {
+    auto first = static_cast<std::uint32_t>(nodes_.size());
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t at = begin; at < end;) {
+        char letter = words_[at][depth];
+        std::size_t stop = at;
+        while (stop < end && words_[stop][depth] == letter)
+            ++stop;
+        runs.emplace_back(at, stop);
+        Node node;
+        node.letter = letter;
+        if (words_[at].size() == depth + 1)
+            node.word = static_cast<std::uint32_t>(at + 1);
+        nodes_.push_back(node);
+        at = stop;
+    }
+    nodes_[parent].firstChild = first;
+    nodes_[parent].childCount = static_cast<std::uint16_t>(runs.size());
+    for (std::size_t child = 0; child < runs.size(); ++child) {
+        // A word that ends at the child sorts first in its run.
+        std::size_t from = runs[child].first + (nodes_[first + child].word ? 1 : 0);
+        addChildren(first + child, from, runs[child].second, depth + 1);
+    }
+}
+
+// A walk down the tree that keeps, for each prefix on the path, its edit distance to every
+// prefix of the typed word: row `depth` of the usual table, one row per letter of the path.
+struct WordTrie::Search {
+    Search(const WordTrie& trie, std::string_view typed, int maxEdits)
+        : trie(trie), typed(typed), maxEdits(maxEdits), columns(typed.size() + 1),
+          rows(columns * (trie.longest_ + 1)), path(trie.longest_ + 1, '\0') {
+        for (std::size_t j = 0; j < columns; ++j)
+            rows[j] = static_cast<int>(j);
+    }
+
+    const WordTrie& trie;
+    std::string_view typed;
+    int maxEdits;
+    std::size_t columns;
+    std::vector<int> rows;
+    std::string path;
+    std::vector<std::string> found;
+
+    int* row(std::size_t depth) { return rows.data() + depth * columns; }
+
+    void visit(const Node& node, std::size_t depth) {
+        path[depth] = node.letter;
+        int* current = row(depth);
+        const int* above = row(depth - 1);
+        current[0] = above[0] + 1;
+        int smallest = current[0];
+        for (std::size_t j = 1; j < columns; ++j) {
+            int substitution = above[j - 1] + (typed[j - 1] == node.letter ? 0 : 1);
+            current[j] = std::min({current[j - 1] + 1, above[j] + 1, substitution});
+            if (depth >= 2 && j >= 2 && typed[j - 1] == path[depth - 1] && typed[j - 2] == node.letter)
+                current[j] = std::min(current[j], row(depth - 2)[j - 2] + 1);
+            smallest = std::min(smallest, current[j]);
+        }
+        if (node.word && current[columns - 1] <= maxEdits && trie.words_[node.word - 1] != typed)
+            found.push_back(trie.words_[node.word - 1]);
+        if (smallest > maxEdits)
+            return;
+        for (std::uint32_t child = 0; child < node.childCount; ++child)
+            visit(trie.nodes_[node.firstChild + child], depth + 1);
+    }
+};
+
+std::vector<std::string> WordTrie::near(std::string_view word, int maxEdits) const {
+    Search search(*this, word, maxEdits);
+    const Node& root = nodes_[0];
+    for (std::uint32_t child = 0; child < root.childCount; ++child)
+        search.visit(nodes_[root.firstChild + child], 1);
+    return std::move(search.found);
+}
+
+} // namespace clarivo::service

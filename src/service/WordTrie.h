@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace clarivo::service {
+
+// A word list as a prefix tree, for finding every word within a few edits of a typed one without
+// generating and looking up each edit: a search walks only the branches still close enough.
+// Built once; then read-only and safe from several threads.
+class WordTrie {
+public:
+    // `words` need not be sorted or unique.
+    explicit WordTrie(std::vector<std::string> words = {});
+
+    // The words at most `maxEdits` letters added, dropped, changed or swapped with a neighbour
+    // away from `word` (compared byte by byte), `word` itself excepted.
+    std::vector<std::string> near(std::string_view word, int maxEdits) const;
+    std::size_t size() const { return words_.size(); }
+
+private:
+    struct Node {
+        std::uint32_t firstChild = 0;
+        std::uint32_t word = 0; // one more than the index in words_, 0 for none
+        std::uint16_t childCount = 0;
+        char letter = 0;
+    };
+    struct Search;
+
+    void addChildren(std::size_t parent, std::size_t begin, std::size_t end, std::size_t depth);
+
+    std::vector<std::string> words_;
+    std::vector<Node> nodes_;
+    std::size_t longest_ = 0;
+};
+
+} // namespace clarivo::service
