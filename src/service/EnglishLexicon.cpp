@@ -36,8 +36,59 @@ void keepLowest(std::uint8_t& level, std::uint8_t candidate) {
 } // namespace
 
 const std::filesystem::path EnglishLexicon::systemDirectory = "/usr/share/dict/scowl";
+const std::filesystem::path EnglishLexicon::systemSenseCounts = "/usr/share/wordnet/cntlist.rev";
 
-EnglishLexicon::EnglishLexicon(std::filesystem::path directory) : directory_(std::move(directory)) {}
+EnglishLexicon::EnglishLexicon(std::filesystem::path directory, std::filesystem::path senseCounts)
+    : directory_(std::move(directory)), senseCounts_(std::move(senseCounts)) {}
+
+// Lines "lemma%sense-key-rest sense-number count"; compounds join their words with "_".
+void EnglishLexicon::loadSenseCounts() {
+    std::ifstream counts(senseCounts_);
+    std::string key;
+    unsigned sense = 0;
+    std::uint32_t count = 0;
+    while (counts >> key >> sense >> count) {
+        std::size_t end = key.find('%');
+        if (end != std::string::npos && key.find('_') > end)
+            usage_[key.substr(0, end)] += count;
+    }
+}
+
+std::uint32_t EnglishLexicon::countOf(const std::string& lowerWord) const {
+    auto found = usage_.find(lowerWord);
+    return found == usage_.end() ? 0 : found->second;
+}
+
+std::uint32_t EnglishLexicon::usage(std::string_view lowerWord) {
+    load();
+    std::string word(lowerWord);
+    if (std::uint32_t count = countOf(word))
+        return count;
+    // The counts are of base forms: a regular inflection counts as its base.
+    struct Ending {
+        std::string_view suffix;
+        std::string_view base;
+    };
+    constexpr std::array<Ending, 11> endings{{{"ies", "y"},
+                                              {"ied", "y"},
+                                              {"es", ""},
+                                              {"s", ""},
+                                              {"ed", ""},
+                                              {"ed", "e"},
+                                              {"ing", ""},
+                                              {"ing", "e"},
+                                              {"ly", ""},
+                                              {"er", ""},
+                                              {"est", ""}}};
+    for (const Ending& ending : endings) {
+        if (word.size() <= ending.suffix.size() + 2 || !word.ends_with(ending.suffix))
+            continue;
+        std::string base = word.substr(0, word.size() - ending.suffix.size()) + std::string(ending.base);
+        if (std::uint32_t count = countOf(base))
+            return count;
+    }
+    return 0;
+}
 
 void EnglishLexicon::load() {
     std::call_once(loaded_, [this] {
@@ -68,6 +119,7 @@ void EnglishLexicon::load() {
         for (const auto& [word, level] : lowerLevels_)
             offered.push_back(word);
         trie_ = WordTrie(std::move(offered));
+        loadSenseCounts();
         log::line("loaded " + std::to_string(words_.size()) + " English words from " + directory_.string());
     });
 }
@@ -97,6 +149,17 @@ std::optional<std::uint8_t> EnglishLexicon::levelOf(std::string_view lowerWord) 
     if (found == lowerLevels_.end())
         return isRare(lowerWord) ? std::optional<std::uint8_t>(rareLevel) : std::nullopt;
     return found->second;
+}
+
+std::optional<EnglishLexicon::Variant> EnglishLexicon::regionalVariant(std::string_view lowerWord) {
+    std::optional<Entry> entry = find(lowerWord);
+    if (!entry || (entry->variants & common))
+        return std::nullopt;
+    bool isAmerican = entry->variants & american;
+    bool isBritish = entry->variants & british;
+    if (isAmerican == isBritish)
+        return std::nullopt;
+    return isAmerican ? american : british;
 }
 
 bool EnglishLexicon::isRare(std::string_view lowerWord) {

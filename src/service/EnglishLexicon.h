@@ -33,13 +33,21 @@ public:
     static constexpr std::uint8_t rarestLevel = 70;
     static constexpr std::uint8_t rareLevel = 80;
     static const std::filesystem::path systemDirectory;
+    // WordNet's count of how often each sense was tagged in its corpora (Debian's wordnet-base).
+    static const std::filesystem::path systemSenseCounts;
 
-    explicit EnglishLexicon(std::filesystem::path directory);
+    explicit EnglishLexicon(std::filesystem::path directory, std::filesystem::path senseCounts = systemSenseCounts);
 
     // The word exactly as written ("English", "don't").
     std::optional<Entry> find(std::string_view word);
+    // `american` or `british` for a word spelled so in that variant alone ("color", "honour"),
+    // none for a word every variant spells the same.
+    std::optional<Variant> regionalVariant(std::string_view lowerWord);
     // The level of the word in any capitalisation, or none; rareLevel for a rare word.
     std::optional<std::uint8_t> levelOf(std::string_view lowerWord);
+    // How often the lower-case word, or the word it is a form of ("changed" of "change"), was
+    // seen in WordNet's tagged corpora; 0 for a word they do not count.
+    std::uint32_t usage(std::string_view lowerWord);
     // Whether the lower-case word is one of the rare words.
     bool isRare(std::string_view lowerWord);
     // The words of the lists up to rarestLevel at most `maxEdits` edits (a letter added, dropped or
@@ -49,8 +57,12 @@ public:
 
 private:
     void loadRareWords(std::string_view family);
+    void loadSenseCounts();
+    std::uint32_t countOf(const std::string& lowerWord) const;
 
     std::filesystem::path directory_;
+    std::filesystem::path senseCounts_;
+    std::unordered_map<std::string, std::uint32_t> usage_;
     std::once_flag loaded_;
     std::unordered_map<std::string, Entry> words_;
     std::unordered_map<std::string, std::uint8_t> lowerLevels_;

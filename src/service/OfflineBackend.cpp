@@ -74,8 +74,10 @@ public:
             if (!repeated[index])
                 checkWord(index);
         }
-        if (isEnglish())
+        if (isEnglish()) {
             applyGrammar(repeated);
+            noteMixedVariants();
+        }
         for (const rules::Range& run : rules::doubledSpaces(text_))
             addSpaceEdit(run);
         return answer();
@@ -241,7 +243,10 @@ private:
             std::string replacement = change.replacement;
             if (words_[index].startsSentence)
                 replacement = textcase::capitalizeFirst(replacement);
-            grammarReasons_.push_back(change.reason);
+            std::string before = textcase::lower(wordAt(index));
+            addRuleLine(change.reason == FixReason::confusable
+                            ? explain_.confusedPair(before, textcase::lower(change.replacement))
+                            : explain_.rule(change.reason));
             if (editOfWord_[index]) {
                 Edit& edit = edits_[*editOfWord_[index]];
                 edit.replacement = replacement;
@@ -253,6 +258,26 @@ private:
             edits_.push_back(Edit{words_[index].begin, words_[index].end, replacement,
                                   Fix{std::string(wordAt(index)), replacement, explain_.why(change.reason)}});
         }
+    }
+
+    void addRuleLine(std::string line) {
+        if (!line.empty() && std::find(ruleLines_.begin(), ruleLines_.end(), line) == ruleLines_.end())
+            ruleLines_.push_back(std::move(line));
+    }
+
+    // Both variants are accepted; a text that mixes them is told so, once.
+    void noteMixedVariants() {
+        std::optional<std::string> american;
+        std::optional<std::string> british;
+        for (std::size_t index = 0; index < words_.size(); ++index) {
+            std::string lowered = textcase::lower(wordAt(index));
+            std::optional<EnglishLexicon::Variant> variant = spelling_.englishVariant(lowered);
+            std::optional<std::string>& first = variant == EnglishLexicon::american ? american : british;
+            if (variant && !first)
+                first = std::string(wordAt(index));
+        }
+        if (american && british)
+            addRuleLine(explain_.mixedVariants(*american, *british));
     }
 
     void addSpaceEdit(const rules::Range& run) {
@@ -290,6 +315,8 @@ private:
             response.status = ResultStatus::unchanged;
             response.suggestion = std::string(text_);
             response.explanation = explain_.noMistakes();
+            for (const std::string& line : ruleLines_)
+                response.explanation += " " + line;
             return response;
         }
         std::sort(edits_.begin(), edits_.end(),
@@ -307,13 +334,8 @@ private:
         response.status = ResultStatus::corrected;
         response.suggestion = std::move(corrected);
         response.explanation = explain_.summary(response.fixes.size());
-        std::vector<FixReason> explained;
-        for (FixReason reason : grammarReasons_) {
-            if (std::find(explained.begin(), explained.end(), reason) != explained.end())
-                continue;
-            explained.push_back(reason);
-            response.explanation += " " + explain_.rule(reason);
-        }
+        for (const std::string& line : ruleLines_)
+            response.explanation += " " + line;
         return response;
     }
 
@@ -324,7 +346,7 @@ private:
     std::vector<Word> words_;
     std::vector<std::optional<std::size_t>> editOfWord_;
     std::vector<Edit> edits_;
-    std::vector<FixReason> grammarReasons_;
+    std::vector<std::string> ruleLines_;
     std::size_t checkedWords_ = 0;
     std::size_t unknownWords_ = 0;
     std::size_t suggestionsAsked_ = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace clarivo::service {
@@ -55,7 +56,7 @@ double substitutionCost(char16_t typed, char16_t meant) {
     if (soundAlike(typed, meant))
         return 0.6;
     if (areNeighbourKeys(typed, meant))
-        return 0.7;
+        return 0.8;
     return 1.0;
 }
 
@@ -75,7 +76,10 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
         bool doubled = (j >= 2 && meant[j - 1] == meant[j - 2]) || (j < m && meant[j - 1] == meant[j]);
         if (doubled)
             return 0.4;
-        return isVowel(meant[j - 1]) ? 0.8 : 1.0;
+        // "t" for "th", "w" for "wh": the "h" of a digraph is often left out.
+        if (meant[j - 1] == u'h' && j >= 2 && std::u16string_view(u"tswcgp").find(meant[j - 2]) != std::u16string_view::npos)
+            return 0.7;
+        return isVowel(meant[j - 1]) ? 0.8 : 0.9;
     };
     for (std::size_t i = 1; i <= n; ++i)
         d[i][0] = d[i - 1][0] + extraCost(i);
@@ -103,7 +107,9 @@ double SuggestionRanker::rarity(std::string_view candidate) const {
     std::optional<std::uint8_t> level = lexicon_->levelOf(candidate);
     // A word only the dictionary knows is rarer than any in the lists.
     double steps = level ? (*level - 10) / 10.0 : 8.0;
-    return 0.18 * steps;
+    static const std::array<std::string_view,40> fw{"they","would","with","your","into","under","such","the","and","that","this","there","their","what","which","when","where","who","could","should","about","from","have","them","then","than","these","those","some","very","well","were","been","being","around","after","before","because","through","over"};
+    double f = std::find(fw.begin(),fw.end(),candidate)!=fw.end() ? 3.5 : std::log10(1.0 + lexicon_->usage(candidate));
+    return 0.18 * steps - 0.1*f;
 }
 
 double SuggestionRanker::score(std::string_view typed, std::string_view candidate) const {

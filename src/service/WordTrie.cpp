@@ -47,9 +47,9 @@ void WordTrie::addChildren(std::size_t parent, std::size_t begin, std::size_t en
 // A walk down the tree that keeps, for each prefix on the path, its edit distance to every
 // prefix of the typed word: row `depth` of the usual table, one row per letter of the path.
 struct WordTrie::Search {
-    Search(const WordTrie& trie, std::string_view typed, int maxEdits)
-        : trie(trie), typed(typed), maxEdits(maxEdits), columns(typed.size() + 1),
-          rows(columns * (trie.longest_ + 1)), path(trie.longest_ + 1, '\0') {
+    Search(const WordTrie& tree, std::string_view word, int bound)
+        : trie(tree), typed(word), maxEdits(bound), columns(word.size() + 1),
+          rows(columns * (tree.longest_ + 1)), path(tree.longest_ + 1, '\0') {
         for (std::size_t j = 0; j < columns; ++j)
             rows[j] = static_cast<int>(j);
     }
