@@ -38,8 +38,9 @@ void keepLowest(std::uint8_t& level, std::uint8_t candidate) {
 const std::filesystem::path EnglishLexicon::systemDirectory = "/usr/share/dict/scowl";
 const std::filesystem::path EnglishLexicon::systemSenseCounts = "/usr/share/wordnet/cntlist.rev";
 
-EnglishLexicon::EnglishLexicon(std::filesystem::path directory, std::filesystem::path senseCounts)
-    : directory_(std::move(directory)), senseCounts_(std::move(senseCounts)) {}
+EnglishLexicon::EnglishLexicon(std::filesystem::path directory, std::filesystem::path senseCounts,
+                               WordSet commonWords)
+    : directory_(std::move(directory)), senseCounts_(std::move(senseCounts)), commonWords_(std::move(commonWords)) {}
 
 // Lines "lemma%sense-key-rest sense-number count"; compounds join their words with "_".
 void EnglishLexicon::loadSenseCounts() {
@@ -60,7 +61,11 @@ std::uint32_t EnglishLexicon::countOf(const std::string& lowerWord) const {
 }
 
 std::uint32_t EnglishLexicon::usage(std::string_view lowerWord) {
+    // As often as the most used counted words ("the" itself is not counted).
+    constexpr std::uint32_t commonest = 3000;
     load();
+    if (commonWords_.contains(lowerWord))
+        return commonest;
     std::string word(lowerWord);
     if (std::uint32_t count = countOf(word))
         return count;

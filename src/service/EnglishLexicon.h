@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/RuleTables.h"
 #include "service/WordTrie.h"
 
 #include <cstdint>
@@ -36,7 +37,9 @@ public:
     // WordNet's count of how often each sense was tagged in its corpora (Debian's wordnet-base).
     static const std::filesystem::path systemSenseCounts;
 
-    explicit EnglishLexicon(std::filesystem::path directory, std::filesystem::path senseCounts = systemSenseCounts);
+    // `commonWords` count as the most used of all.
+    explicit EnglishLexicon(std::filesystem::path directory, std::filesystem::path senseCounts = systemSenseCounts,
+                            WordSet commonWords = {});
 
     // The word exactly as written ("English", "don't").
     std::optional<Entry> find(std::string_view word);
@@ -63,6 +66,7 @@ private:
     std::filesystem::path directory_;
     std::filesystem::path senseCounts_;
     std::unordered_map<std::string, std::uint32_t> usage_;
+    WordSet commonWords_;
     std::once_flag loaded_;
     std::unordered_map<std::string, Entry> words_;
     std::unordered_map<std::string, std::uint8_t> lowerLevels_;

@@ -60,8 +60,9 @@ constexpr std::array<std::string_view, 12> titles{"Mr",   "Mrs",  "Ms",   "Miss"
 // One pass over one text.
 class Checker {
 public:
-    Checker(SpellChecker& spelling, std::string_view text, std::string language, const Explanations& explain)
-        : spelling_(spelling), text_(text), language_(std::move(language)), explain_(explain),
+    Checker(SpellChecker& spelling, const grammar::GrammarRules& grammar, std::string_view text,
+            std::string language, const Explanations& explain)
+        : spelling_(spelling), grammar_(grammar), text_(text), language_(std::move(language)), explain_(explain),
           words_(scanWords(text)), editOfWord_(words_.size()) {}
 
     // Stops between words once the deadline has passed.
@@ -98,7 +99,7 @@ private:
             std::string lowered = textcase::lower(wordAt(index));
             if (between.find_first_not_of(' ') != std::string_view::npos ||
                 lowered != textcase::lower(wordAt(index - 1)) ||
-                !rules::repetitionIsMistake(language_, lowered))
+                !grammar_.repetitionIsMistake(language_, lowered))
                 continue;
             repeated[index] = true;
             std::string_view both = text_.substr(previous.begin, current.end - previous.begin);
@@ -146,7 +147,7 @@ private:
             use(*pronoun, FixReason::pronounI);
         } else if (!spelling_.isCorrect(language_, original)) {
             std::optional<std::string> contraction =
-                isEnglish() ? grammar::contraction(original) : std::nullopt;
+                isEnglish() ? grammar_.contraction(original) : std::nullopt;
             if (contraction) {
                 use(*contraction, FixReason::contraction);
             } else if (isLeftAlone(index, original)) {
@@ -238,7 +239,7 @@ private:
             previousEnd = words_[index].end;
         }
         auto isWord = [this](std::string_view word) { return spelling_.isCorrect(language_, word); };
-        for (const grammar::Change& change : grammar::check(tokens, isWord)) {
+        for (const grammar::Change& change : grammar_.check(tokens, isWord)) {
             std::size_t index = wordOfToken[change.index];
             std::string replacement = change.replacement;
             if (words_[index].startsSentence)
@@ -340,6 +341,7 @@ private:
     }
 
     SpellChecker& spelling_;
+    const grammar::GrammarRules& grammar_;
     std::string_view text_;
     std::string language_;
     const Explanations& explain_;
@@ -401,8 +403,11 @@ std::string OfflineBackend::language(std::string_view text, std::string_view hin
     return best;
 }
 
-OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory, std::filesystem::path englishLists)
-    : spelling_(std::move(dictionaryDirectory), std::move(englishLists)) {}
+OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory, const std::filesystem::path& dataDirectory,
+                               std::filesystem::path englishLists)
+    : tables_(dataDirectory), grammar_(tables_),
+      spelling_(std::move(dictionaryDirectory), std::move(englishLists),
+                tables_.set("english-common-words.tsv", "function-words")) {}
 
 OfflineBackend::~OfflineBackend() {
     if (loader_.joinable())
@@ -425,7 +430,7 @@ BackendResult OfflineBackend::correct(const CorrectRequest& request, const WorkD
             response.detectedLanguage = language;
         return response;
     }
-    return Checker(spelling_, request.text, language, explain).run(deadline);
+    return Checker(spelling_, grammar_, request.text, language, explain).run(deadline);
 }
 
 RemoteConfig OfflineBackend::config() const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "service/CorrectionBackend.h"
+#include "service/GrammarRules.h"
+#include "service/RuleTables.h"
 #include "service/SpellChecker.h"
 
 #include <cstddef>
@@ -17,7 +19,9 @@ public:
     // milliseconds); the words still count as unknown.
     static constexpr std::size_t maxSuggestionsPerRequest = 12;
 
+    // Throws RuleTableError when a rule table in `dataDirectory` is missing or malformed.
     explicit OfflineBackend(std::filesystem::path dictionaryDirectory,
+                            const std::filesystem::path& dataDirectory = RuleTables::besideExecutable(),
                             std::filesystem::path englishLists = EnglishLexicon::systemDirectory);
     ~OfflineBackend() override;
 
@@ -33,6 +37,8 @@ public:
 private:
     std::string language(std::string_view text, std::string_view hint);
 
+    RuleTables tables_;
+    grammar::GrammarRules grammar_;
     SpellChecker spelling_;
     std::thread loader_;
 };

@@ -62,7 +62,13 @@ void serveUntilSignal(const sigset_t& signals, const CorrectionService& service)
 
 std::unique_ptr<CorrectionBackend> makeBackend(const ServiceOptions& options, std::string& error) {
     if (options.modelURL.empty()) {
-        auto offline = std::make_unique<OfflineBackend>(options.dictionaryDirectory);
+        std::unique_ptr<OfflineBackend> offline;
+        try {
+            offline = std::make_unique<OfflineBackend>(options.dictionaryDirectory);
+        } catch (const RuleTableError& failure) {
+            error = failure.what();
+            return nullptr;
+        }
         offline->startLoading();
         std::vector<std::string> languages = offline->spelling().availableLanguages();
         if (languages.empty())

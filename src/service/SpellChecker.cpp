@@ -75,8 +75,10 @@ struct SpellChecker::Language {
     LruCache<std::optional<Suggestion>> suggested{suggestionCacheBytes};
 };
 
-SpellChecker::SpellChecker(std::filesystem::path directory, std::filesystem::path englishLists)
-    : directory_(std::move(directory)), english_(std::move(englishLists)) {
+SpellChecker::SpellChecker(std::filesystem::path directory, std::filesystem::path englishLists,
+                           WordSet commonWords)
+    : directory_(std::move(directory)),
+      english_(std::move(englishLists), EnglishLexicon::systemSenseCounts, std::move(commonWords)) {
     for (const DictionaryFile& file : dictionaryFiles) {
         auto language = std::make_unique<Language>();
         language->code = file.language;

@@ -2,6 +2,7 @@
 
 #include "service/EnglishLexicon.h"
 #include "service/LruCache.h"
+#include "service/RuleTables.h"
 
 #include <array>
 #include <filesystem>
@@ -46,8 +47,10 @@ public:
     static constexpr std::size_t spellingCacheBytes = 8 * 1024 * 1024;
     static constexpr std::size_t suggestionCacheBytes = 2 * 1024 * 1024;
 
+    // `commonWords` are English words as common as any, which no list counts.
     explicit SpellChecker(std::filesystem::path directory,
-                          std::filesystem::path englishLists = EnglishLexicon::systemDirectory);
+                          std::filesystem::path englishLists = EnglishLexicon::systemDirectory,
+                          WordSet commonWords = {});
     ~SpellChecker();
 
     // Languages whose dictionary files are present, in the fallback configuration's order.

@@ -107,9 +107,9 @@ double SuggestionRanker::rarity(std::string_view candidate) const {
     std::optional<std::uint8_t> level = lexicon_->levelOf(candidate);
     // A word only the dictionary knows is rarer than any in the lists.
     double steps = level ? (*level - 10) / 10.0 : 8.0;
-    static const std::array<std::string_view,40> fw{"they","would","with","your","into","under","such","the","and","that","this","there","their","what","which","when","where","who","could","should","about","from","have","them","then","than","these","those","some","very","well","were","been","being","around","after","before","because","through","over"};
-    double f = std::find(fw.begin(),fw.end(),candidate)!=fw.end() ? 3.5 : std::log10(1.0 + lexicon_->usage(candidate));
-    return 0.18 * steps - 0.1*f;
+    // A word the corpora saw often is likelier meant: "good" over "god" for "gud".
+    double usage = std::log10(1.0 + lexicon_->usage(candidate));
+    return 0.18 * steps - 0.1 * usage;
 }
 
 double SuggestionRanker::score(std::string_view typed, std::string_view candidate) const {

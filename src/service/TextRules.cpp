@@ -71,15 +71,6 @@ constexpr std::array irregularPasts = std::to_array<Pair>({
     {"writed", "wrote"},
 });
 
-// Words that may stand twice in a row: "had had", "far far away", "nous nous levons".
-constexpr std::array allowedRepetitions = std::to_array<Pair>({
-    {"de", "das"},   {"de", "der"},  {"de", "die"},    {"en", "bye"},   {"en", "far"},   {"en", "ha"},
-    {"en", "had"},   {"en", "hush"}, {"en", "is"},     {"en", "knock"}, {"en", "long"},  {"en", "many"},
-    {"en", "no"},    {"en", "now"},  {"en", "really"}, {"en", "so"},    {"en", "that"},  {"en", "there"},
-    {"en", "tut"},   {"en", "very"}, {"en", "well"},   {"en", "yes"},   {"en", "again"}, {"en", "more"},
-    {"en", "round"}, {"en", "over"}, {"en", "on"},     {"fr", "nous"},  {"fr", "vous"},
-});
-
 } // namespace
 
 std::optional<std::string_view> irregularPast(std::string_view word) {
@@ -105,13 +96,6 @@ std::optional<std::string> pronounI(std::string_view word) {
     if (rest.empty())
         return "I";
     return std::nullopt;
-}
-
-bool repetitionIsMistake(std::string_view language, std::string_view word) {
-    if (language == "vi")
-        return false;
-    return std::find(allowedRepetitions.begin(), allowedRepetitions.end(), Pair{language, word}) ==
-           allowedRepetitions.end();
 }
 
 std::vector<Range> doubledSpaces(std::string_view text) {

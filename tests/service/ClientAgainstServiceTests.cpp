@@ -54,7 +54,7 @@ private:
 
 TEST(ClientAgainstServiceTest, CorrectsThroughTheOfflineBackend) {
     ManualClock clock;
-    service::OfflineBackend backend("/usr/share/hunspell");
+    service::OfflineBackend backend("/usr/share/hunspell", CLARIVO_TEST_DATA_DIR);
     RunningService running(backend, clock);
     ClientAgainstService client(running.port());
 

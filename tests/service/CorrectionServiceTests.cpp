@@ -351,7 +351,7 @@ TEST_F(OverloadTest, AnswersBusyWhenTheInFlightWorkIsFull) {
 
 TEST(OfflineServiceTest, ComposedAndDecomposedVietnameseGetTheSameAnswer) {
     ManualClock clock;
-    service::OfflineBackend backend("/usr/share/hunspell");
+    service::OfflineBackend backend("/usr/share/hunspell", CLARIVO_TEST_DATA_DIR);
     RunningService running(backend, clock);
     auto composed = postCheck(running.port(), checkBody("Tôi rất thich ăn phở", "vi"));
     auto decomposed =

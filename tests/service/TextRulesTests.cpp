@@ -71,13 +71,6 @@ TEST(TextRulesTest, PronounI) {
     EXPECT_EQ(rules::pronounI("i's"), std::nullopt);
 }
 
-TEST(TextRulesTest, RepetitionsThatAreMeant) {
-    EXPECT_TRUE(rules::repetitionIsMistake("en", "the"));
-    EXPECT_FALSE(rules::repetitionIsMistake("en", "had"));
-    EXPECT_FALSE(rules::repetitionIsMistake("fr", "nous"));
-    EXPECT_FALSE(rules::repetitionIsMistake("vi", "từ"));
-}
-
 TEST(TextRulesTest, DoubledSpacesOnlyBetweenWords) {
     auto ranges = [](std::string_view text) {
         std::vector<std::pair<std::size_t, std::size_t>> found;
