@@ -8,12 +8,13 @@ namespace clarivo::service {
 WordTrie::WordTrie(std::vector<std::string> words) : words_(std::move(words)) {
     std::sort(words_.begin(), words_.end());
     words_.erase(std::unique(words_.begin(), words_.end()), words_.end());
+    if (!words_.empty() && words_.front().empty())
+        words_.erase(words_.begin());
     words_.shrink_to_fit();
     for (const std::string& word : words_)
         longest_ = std::max(longest_, word.size());
     nodes_.emplace_back();
-    std::size_t begin = !words_.empty() && words_[0].empty() ? 1 : 0;
-    addChildren(0, begin, words_.size(), 0);
+    addChildren(0, 0, words_.size(), 0);
     nodes_.shrink_to_fit();
 }
 

@@ -13,7 +13,7 @@ namespace clarivo::service {
 // Built once; then read-only and safe from several threads.
 class WordTrie {
 public:
-    // `words` need not be sorted or unique.
+    // `words` need not be sorted or unique; an empty word is left out.
     explicit WordTrie(std::vector<std::string> words = {});
 
     // The words at most `maxEdits` letters added, dropped, changed or swapped with a neighbour

@@ -97,10 +97,10 @@ TEST(WordTrieTest, FindsEveryWordWithinTheEditBound) {
     EXPECT_EQ(near("teh", 1), (Words{"tea", "the"}));                 // a swap, a change
     EXPECT_EQ(near("the", 1), (Words{"hte", "then", "they"})); // itself excepted
     EXPECT_EQ(near("tey", 2), (Words{"hte", "tea", "the", "then", "they"}));
-    EXPECT_EQ(near("a", 1), (Words{""}));
+    EXPECT_EQ(near("an", 1), (Words{"a"}));
     EXPECT_EQ(near("theroy", 1), (Words{"theory"}));
     EXPECT_EQ(near("xyzzy", 2), (Words{}));
-    EXPECT_EQ(trie.size(), 10u);
+    EXPECT_EQ(trie.size(), 9u);
 }
 
 } // namespace
