@@ -40,7 +40,8 @@ const std::filesystem::path EnglishLexicon::systemSenseCounts = "/usr/share/word
 
 EnglishLexicon::EnglishLexicon(std::filesystem::path directory, std::filesystem::path senseCounts,
                                WordSet commonWords)
-    : directory_(std::move(directory)), senseCounts_(std::move(senseCounts)), commonWords_(std::move(commonWords)) {}
+    : directory_(std::move(directory)), senseCounts_(std::move(senseCounts)),
+      commonWords_(std::move(commonWords)) {}
 
 // Lines "lemma%sense-key-rest sense-number count"; compounds join their words with "_".
 void EnglishLexicon::loadSenseCounts() {

@@ -16,7 +16,8 @@ namespace clarivo::service {
 
 // How common each English word is and in which variants it is spelled, from the word lists of
 // Debian's scowl package: its level 10 holds the most common words, 70 the rarest offered as a
-// correction; words of level 80 are known (a writer may mean them) but never offered. Loaded once, by the background loader or on first use; then safe from several threads.
+// correction; words of level 80 are known (a writer may mean them) but never offered. Loaded once, by the
+// background loader or on first use; then safe from several threads.
 class EnglishLexicon {
 public:
     enum Variant : std::uint8_t {
@@ -38,8 +39,8 @@ public:
     static const std::filesystem::path systemSenseCounts;
 
     // `commonWords` count as the most used of all.
-    explicit EnglishLexicon(std::filesystem::path directory, std::filesystem::path senseCounts = systemSenseCounts,
-                            WordSet commonWords = {});
+    explicit EnglishLexicon(std::filesystem::path directory,
+                            std::filesystem::path senseCounts = systemSenseCounts, WordSet commonWords = {});
 
     // The word exactly as written ("English", "don't").
     std::optional<Entry> find(std::string_view word);

@@ -33,7 +33,8 @@ constexpr std::array<Meaning, 17> meanings{{
 }};
 
 const Meaning* meaningOf(std::string_view word) {
-    auto found = std::find_if(meanings.begin(), meanings.end(), [&](const Meaning& m) { return m.word == word; });
+    auto found =
+        std::find_if(meanings.begin(), meanings.end(), [&](const Meaning& m) { return m.word == word; });
     return found == meanings.end() ? nullptr : &*found;
 }
 
@@ -117,8 +118,8 @@ std::string Explanations::confusedPair(std::string_view from, std::string_view t
         return rule(FixReason::confusable);
     auto sense = [&](const Meaning& m) { return std::string(vietnamese_ ? m.vietnamese : m.english); };
     if (vietnamese_)
-        return quoted(from) + " và " + quoted(to) + " dễ nhầm: " + quoted(to) + " " + sense(*meant) + ", còn " +
-               quoted(from) + " " + sense(*typed) + ".";
+        return quoted(from) + " và " + quoted(to) + " dễ nhầm: " + quoted(to) + " " + sense(*meant) +
+               ", còn " + quoted(from) + " " + sense(*typed) + ".";
     return quoted(from) + " and " + quoted(to) + " are easily confused: " + quoted(to) + " " + sense(*meant) +
            ", while " + quoted(from) + " " + sense(*typed) + ".";
 }
@@ -127,7 +128,8 @@ std::string Explanations::mixedVariants(std::string_view american, std::string_v
     if (vietnamese_)
         return "Văn bản trộn chính tả Anh-Mỹ (" + quoted(american) + ") với Anh-Anh (" + quoted(british) +
                "); cả hai đều đúng nên được giữ nguyên như đã viết — nên chọn một kiểu cho thống nhất.";
-    return "The text mixes American spelling (" + quoted(american) + ") with British spelling (" + quoted(british) +
+    return "The text mixes American spelling (" + quoted(american) + ") with British spelling (" +
+           quoted(british) +
            "); both are correct, so each word was kept as written — choose one for consistency.";
 }
 

@@ -53,8 +53,7 @@ private:
 
     // "taller", "happier", "bigger": an "-er" word whose stem is a word.
     bool isComparative(std::string_view word) const {
-        if (word.size() < 5 || !word.ends_with("er") ||
-            sets_.notComparative.contains(word))
+        if (word.size() < 5 || !word.ends_with("er") || sets_.notComparative.contains(word))
             return false;
         std::string stem(word.substr(0, word.size() - 2));
         if (stem.ends_with("i"))
@@ -82,54 +81,44 @@ private:
         std::string_view before = previous(index);
         std::string_view after = joinedToNext(index) ? word(index + 1) : "";
         auto to = [&](std::string_view replacement) { change(index, replacement, FixReason::confusable); };
-        bool beVerbBefore =
-            sets_.beVerb.contains(before) &&
-            joinedToPrevious(index);
+        bool beVerbBefore = sets_.beVerb.contains(before) && joinedToPrevious(index);
         if ((current == "their" || current == "they're") &&
-            (sets_.beVerb.contains(after) ||
-             (beVerbBefore && sets_.thereNext.contains(after)))) {
+            (sets_.beVerb.contains(after) || (beVerbBefore && sets_.thereNext.contains(after)))) {
             to("there");
         } else if ((current == "there" || current == "they're") && after == "own") {
             to("their");
-        } else if ((current == "their" || current == "there") &&
-                   sets_.theyAreNext.contains(after)) {
+        } else if ((current == "their" || current == "there") && sets_.theyAreNext.contains(after)) {
             to("they're");
-        } else if (current == "your" &&
-                   sets_.youAreNext.contains(after)) {
+        } else if (current == "your" && sets_.youAreNext.contains(after)) {
             to("you're");
         } else if (current == "you're" && after == "own") {
             to("your");
         } else if (current == "then" && joinedToPrevious(index) &&
-                   (isComparative(before) ||
-                    sets_.thanPrevious.contains(before) ||
+                   (isComparative(before) || sets_.thanPrevious.contains(before) ||
                     (index >= 2 && sets_.thanTwoPrevious.contains(word(index - 2)) &&
                      joinedToPrevious(index - 1)))) {
             to("than");
-        } else if (current == "than" && (sets_.thenPrevious.contains(before) ||
-                                         tokens_[index].startsSentence)) {
+        } else if (current == "than" &&
+                   (sets_.thenPrevious.contains(before) || tokens_[index].startsSentence)) {
             to("then");
-        } else if (current == "to" && joinedToNext(index) &&
-                   sets_.tooPrevious.contains(before) &&
+        } else if (current == "to" && joinedToNext(index) && sets_.tooPrevious.contains(before) &&
                    sets_.tooNext.contains(after)) {
             to("too");
         } else if (current == "loose" && sets_.losePrevious.contains(before)) {
             to("lose");
-        } else if (current == "lose" &&
-                   sets_.loosePrevious.contains(before)) {
+        } else if (current == "lose" && sets_.loosePrevious.contains(before)) {
             to("loose");
-        } else if (current == "effect" &&
-                   sets_.affectPrevious.contains(before)) {
+        } else if (current == "effect" && sets_.affectPrevious.contains(before)) {
             to("affect");
-        } else if (current == "affect" &&
-                   sets_.effectPrevious.contains(before)) {
+        } else if (current == "affect" && sets_.effectPrevious.contains(before)) {
             to("effect");
-        } else if (current == "its" &&
-                   sets_.itIsNext.contains(after)) {
+        } else if (current == "its" && sets_.itIsNext.contains(after)) {
             to("it's");
-        } else if (current == "it's" && after == "own") {
+        } else if (current == "it's" && (after == "own" || (sets_.itsPrevious.contains(before) &&
+                                                            joinedToPrevious(index) && !after.empty()))) {
+            // "of it is" is no English: after a preposition only the possessive fits.
             to("its");
-        } else if (current == "whose" &&
-                   sets_.whoIsNext.contains(after)) {
+        } else if (current == "whose" && sets_.whoIsNext.contains(after)) {
             to("who's");
         }
     }
@@ -151,8 +140,9 @@ private:
 
     std::optional<std::string> thirdPersonOf(std::string_view verb) const {
         if (verb.size() < 2 || verb.ends_with("s") || verb.ends_with("ed") || verb.ends_with("ly") ||
-            verb.ends_with("ing") || verb.find('\'') != std::string_view::npos || sets_.notAVerb.contains(verb) ||
-            sets_.pastIsBase.contains(verb) || sets_.irregularPast.contains(verb) || sets_.modal.contains(verb))
+            verb.ends_with("ing") || verb.find('\'') != std::string_view::npos ||
+            sets_.notAVerb.contains(verb) || sets_.pastIsBase.contains(verb) ||
+            sets_.irregularPast.contains(verb) || sets_.modal.contains(verb))
             return std::nullopt;
         if (verb == "have")
             return "has";
@@ -204,27 +194,17 @@ GrammarRules::GrammarRules(const RuleTables& tables) {
     constexpr std::string_view agreement = "english-agreement.tsv";
     constexpr std::string_view articles = "english-articles.tsv";
     sets_ = Sets{
-        tables.set(confusables, "be-verb"),
-        tables.set(confusables, "there-next"),
-        tables.set(confusables, "they-are-next"),
-        tables.set(confusables, "you-are-next"),
-        tables.set(confusables, "than-previous"),
-        tables.set(confusables, "than-two-previous"),
-        tables.set(confusables, "then-previous"),
-        tables.set(confusables, "too-previous"),
-        tables.set(confusables, "too-next"),
-        tables.set(confusables, "lose-previous"),
-        tables.set(confusables, "loose-previous"),
-        tables.set(confusables, "affect-previous"),
-        tables.set(confusables, "effect-previous"),
-        tables.set(confusables, "it-is-next"),
-        tables.set(confusables, "who-is-next"),
-        tables.set(confusables, "not-comparative"),
-        tables.set(agreement, "irregular-past"),
-        tables.set(agreement, "past-is-base"),
-        tables.set(agreement, "modal"),
-        tables.set(agreement, "not-a-verb"),
-        tables.set(agreement, "not-a-subject-after"),
+        tables.set(confusables, "be-verb"),         tables.set(confusables, "there-next"),
+        tables.set(confusables, "they-are-next"),   tables.set(confusables, "you-are-next"),
+        tables.set(confusables, "than-previous"),   tables.set(confusables, "than-two-previous"),
+        tables.set(confusables, "then-previous"),   tables.set(confusables, "too-previous"),
+        tables.set(confusables, "too-next"),        tables.set(confusables, "lose-previous"),
+        tables.set(confusables, "loose-previous"),  tables.set(confusables, "affect-previous"),
+        tables.set(confusables, "effect-previous"), tables.set(confusables, "it-is-next"),
+        tables.set(confusables, "who-is-next"),     tables.set(confusables, "its-previous"),
+        tables.set(confusables, "not-comparative"), tables.set(agreement, "irregular-past"),
+        tables.set(agreement, "past-is-base"),      tables.set(agreement, "modal"),
+        tables.set(agreement, "not-a-verb"),        tables.set(agreement, "not-a-subject-after"),
         tables.set(agreement, "it-subject-after"),
     };
     consonantSounds_ = tables.set(articles, "consonant-sound").words();

@@ -62,8 +62,8 @@ class Checker {
 public:
     Checker(SpellChecker& spelling, const grammar::GrammarRules& grammar, std::string_view text,
             std::string language, const Explanations& explain)
-        : spelling_(spelling), grammar_(grammar), text_(text), language_(std::move(language)), explain_(explain),
-          words_(scanWords(text)), editOfWord_(words_.size()) {}
+        : spelling_(spelling), grammar_(grammar), text_(text), language_(std::move(language)),
+          explain_(explain), words_(scanWords(text)), editOfWord_(words_.size()) {}
 
     // Stops between words once the deadline has passed.
     BackendResult run(const WorkDeadline& deadline) {
@@ -403,8 +403,8 @@ std::string OfflineBackend::language(std::string_view text, std::string_view hin
     return best;
 }
 
-OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory, const std::filesystem::path& dataDirectory,
-                               std::filesystem::path englishLists)
+OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory,
+                               const std::filesystem::path& dataDirectory, std::filesystem::path englishLists)
     : tables_(dataDirectory), grammar_(tables_),
       spelling_(std::move(dictionaryDirectory), std::move(englishLists),
                 tables_.set("english-common-words.tsv", "function-words")) {}

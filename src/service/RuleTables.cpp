@@ -11,7 +11,7 @@ namespace clarivo::service {
 namespace {
 
 constexpr std::array<std::string_view, 6> tableFiles{
-    "english-articles.tsv",   "english-agreement.tsv", "english-confusables.tsv",
+    "english-articles.tsv",     "english-agreement.tsv",    "english-confusables.tsv",
     "english-contractions.tsv", "english-common-words.tsv", "repetitions.tsv",
 };
 
@@ -63,8 +63,9 @@ void RuleTables::read(const std::filesystem::path& directory, std::string_view f
         if (line.empty() || line.starts_with('#'))
             continue;
         std::size_t tab = line.find('\t');
-        std::vector<std::string> words = tab == std::string::npos ? std::vector<std::string>{}
-                                                                   : splitWords(std::string_view(line).substr(tab + 1));
+        std::vector<std::string> words = tab == std::string::npos
+                                             ? std::vector<std::string>{}
+                                             : splitWords(std::string_view(line).substr(tab + 1));
         if (tab == 0 || words.empty())
             throw RuleTableError(path.string() + ":" + std::to_string(number) +
                                  ": expected a name, a tab and words separated by spaces");
@@ -74,7 +75,8 @@ void RuleTables::read(const std::filesystem::path& directory, std::string_view f
         throw RuleTableError(path.string() + " names no source (a \"# Source:\" line)");
 }
 
-const std::vector<std::pair<std::string, std::vector<std::string>>>& RuleTables::rows(std::string_view file) const {
+const std::vector<std::pair<std::string, std::vector<std::string>>>&
+RuleTables::rows(std::string_view file) const {
     auto found = files_.find(file);
     if (found == files_.end())
         throw RuleTableError("no rule table " + std::string(file));

@@ -42,10 +42,16 @@ bool areNeighbourKeys(char16_t a, char16_t b) {
 
 // Letters that stand for the same sound.
 bool soundAlike(char16_t a, char16_t b) {
-    constexpr std::array<std::u16string_view, 5> groups{u"ck", u"cs", u"sz", u"iy", u"gj"};
+    constexpr std::array<std::u16string_view, 8> groups{u"ck", u"cs", u"sz", u"iy",
+                                                        u"gj", u"bp", u"dt", u"vw"};
     return std::any_of(groups.begin(), groups.end(), [&](std::u16string_view group) {
         return group.find(a) != std::u16string_view::npos && group.find(b) != std::u16string_view::npos;
     });
+}
+
+bool isSpelledByTwo(char16_t typed, char16_t first, char16_t second) {
+    return (typed == u'f' && first == u'p' && second == u'h') ||
+           (typed == u'u' && first == u'o' && second == u'o');
 }
 
 double substitutionCost(char16_t typed, char16_t meant) {
@@ -70,14 +76,21 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
     std::vector<std::vector<double>> d(n + 1, std::vector<double>(m + 1));
     // A letter typed twice, or one of a double typed once, is a cheap slip.
     auto extraCost = [&](std::size_t i) { // typed[i-1] is extra
-        return i >= 2 && typed[i - 1] == typed[i - 2] ? 0.4 : 1.0;
+        if (i >= 2 && typed[i - 1] == typed[i - 2])
+            return 0.4;
+        // A silent "e" kept before an ending: "careing", "hopeed".
+        std::u16string_view rest = std::u16string_view(typed).substr(i);
+        if (typed[i - 1] == u'e' && (rest.starts_with(u"ing") || rest.starts_with(u"able")))
+            return 0.5;
+        return 1.0;
     };
     auto missingCost = [&](std::size_t j) { // meant[j-1] is missing
         bool doubled = (j >= 2 && meant[j - 1] == meant[j - 2]) || (j < m && meant[j - 1] == meant[j]);
         if (doubled)
             return 0.4;
         // "t" for "th", "w" for "wh": the "h" of a digraph is often left out.
-        if (meant[j - 1] == u'h' && j >= 2 && std::u16string_view(u"tswcgp").find(meant[j - 2]) != std::u16string_view::npos)
+        if (meant[j - 1] == u'h' && j >= 2 &&
+            std::u16string_view(u"tswcgp").find(meant[j - 2]) != std::u16string_view::npos)
             return 0.7;
         return isVowel(meant[j - 1]) ? 0.8 : 0.9;
     };
@@ -91,8 +104,8 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
                                 d[i - 1][j - 1] + substitutionCost(typed[i - 1], meant[j - 1])});
             if (i > 1 && j > 1 && typed[i - 1] == meant[j - 2] && typed[i - 2] == meant[j - 1])
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 0.6);
-            // "f" for "ph" and the like.
-            if (i > 0 && j > 1 && typed[i - 1] == u'f' && meant[j - 2] == u'p' && meant[j - 1] == u'h')
+            // One letter for the two that spell its sound: "f" for "ph", "u" for "oo".
+            if (j > 1 && isSpelledByTwo(typed[i - 1], meant[j - 2], meant[j - 1]))
                 d[i][j] = std::min(d[i][j], d[i - 1][j - 2] + 0.5);
         }
     }

@@ -52,7 +52,8 @@ TEST_F(BrokenTables, AMissingOrMalformedTableIsAClearError) {
     const std::vector<Case> cases{
         {"english-confusables.tsv", "", "cannot read the rule table"},
         {"repetitions.tsv", "en\tfar\n", "names no source"},
-        {"english-contractions.tsv", "# Source: x\ndont don't\n", "english-contractions.tsv:2: expected a name"},
+        {"english-contractions.tsv", "# Source: x\ndont don't\n",
+         "english-contractions.tsv:2: expected a name"},
         {"english-contractions.tsv", "# Source: x\ndont\t\n", "expected a name, a tab"},
         {"english-contractions.tsv", "# Source: x\ndont\tdon't do not\n", "needs exactly one contraction"},
         {"english-articles.tsv", "# Source: x\nsilent-h\thour\n", "has no set consonant-sound"},
@@ -94,7 +95,7 @@ TEST(WordTrieTest, FindsEveryWordWithinTheEditBound) {
         return found;
     };
     using Words = std::vector<std::string>;
-    EXPECT_EQ(near("teh", 1), (Words{"tea", "the"}));                 // a swap, a change
+    EXPECT_EQ(near("teh", 1), (Words{"tea", "the"}));          // a swap, a change
     EXPECT_EQ(near("the", 1), (Words{"hte", "then", "they"})); // itself excepted
     EXPECT_EQ(near("tey", 2), (Words{"hte", "tea", "the", "then", "they"}));
     EXPECT_EQ(near("an", 1), (Words{"a"}));
