@@ -115,6 +115,8 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"The drug had a strong side affect.", "The drug had a strong side effect."},
         {"I think its a good idea.", "I think it's a good idea."},
         {"The dog wagged it's own tail.", "The dog wagged its own tail."},
+        {"A point is defined by it's coordinates.", "A point is defined by its coordinates."},
+        {"This car is the best of it's class.", "This car is the best of its class."},
         {"I know whose going.", "I know who's going."},
     });
 }
@@ -138,6 +140,68 @@ TEST(CorrectionQualityTest, ExplainsGrammarInBothLanguages) {
     ASSERT_EQ(vietnamese.fixes.size(), 1u);
     EXPECT_NE(vietnamese.fixes[0].why, english.fixes[0].why);
     EXPECT_NE(vietnamese.explanation.find("âm"), std::string::npos);
+}
+
+TEST(CorrectionQualityTest, NamesTheConfusedPairInBothLanguages) {
+    struct Named {
+        std::string typed;
+        std::vector<std::string> named; // in the English and in the Vietnamese explanation
+    };
+    const std::vector<Named> cases{
+        {"Is their a telephone here?", {"“their” and “there”", "“their” và “there”"}},
+        {"She is taller then her brother.", {"“then” and “than”", "“then” và “than”"}},
+        {"I think its a good idea.", {"“its” and “it's”", "“its” và “it's”"}},
+        {"Don't loose your keys.", {"“loose” and “lose”", "“loose” và “lose”"}},
+    };
+    for (const Named& c : cases) {
+        std::string english = check(c.typed, "en", "en").explanation;
+        std::string vietnamese = check(c.typed, "en", "vi").explanation;
+        EXPECT_NE(english.find(c.named[0]), std::string::npos) << english;
+        EXPECT_NE(vietnamese.find(c.named[1]), std::string::npos) << vietnamese;
+        // Only the pair that was fixed is explained.
+        EXPECT_EQ(english.find("“whose”"), std::string::npos) << english;
+    }
+}
+
+TEST(CorrectionQualityTest, TellsOfMixedVariantsOnlyWhenTheTextMixesThem) {
+    CorrectResponse mixed = check("The colour of the car was a nice color.", "en", "en");
+    EXPECT_EQ(mixed.status, ResultStatus::unchanged);
+    EXPECT_NE(mixed.explanation.find("American spelling (“color”) with British spelling (“colour”)"),
+              std::string::npos)
+        << mixed.explanation;
+    EXPECT_NE(check("We honor the centre.", "en", "vi").explanation.find("Anh-Mỹ (“honor”)"),
+              std::string::npos);
+    CorrectResponse corrected = check("The colour of the car was a nice color, I beleive.", "en", "en");
+    EXPECT_EQ(corrected.suggestion, "The colour of the car was a nice color, I believe.");
+    EXPECT_NE(corrected.explanation.find("British spelling"), std::string::npos);
+    for (const std::string text :
+         {"The colour of the centre is grey.", "The color of the center is gray.", "We realize it is late."})
+        EXPECT_EQ(check(text, "en", "en").explanation.find("spelling ("), std::string::npos) << text;
+}
+
+TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
+    for (const std::string text : {
+             "The endangered turtles were translocated.",
+             "He lives thriftlessly from day to day.",
+             "He is a real conversation stifler.",
+             "Come to my arms, my beamish boy!",
+         })
+        EXPECT_EQ(suggestionOf(text), text);
+    expectAll({
+        {"The plant neds water.", "The plant needs water."},
+        {"Threw his cigarette inro the stream.", "Threw his cigarette into the stream."},
+    });
+}
+
+TEST(CorrectionQualityTest, WeighsTheSlipByHowCommonTheWordIs) {
+    expectAll({
+        {"She made gud marks in algebra.", "She made good marks in algebra."},
+        {"He heard reports that tey were late.", "He heard reports that they were late."},
+        {"She was invaluable in careing for the children.", "She was invaluable in caring for the children."},
+        {"Sparkling crystals of the shandeleer.", "Sparkling crystals of the chandelier."},
+        {"The endangered turtles weree translocated.", "The endangered turtles were translocated."},
+        {"A unidirectional approach.", "A unidirectional approach."},
+    });
 }
 
 TEST(CorrectionQualityTest, TreatsBothVietnameseTonePlacementsAsOne) {
