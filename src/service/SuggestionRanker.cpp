@@ -49,6 +49,15 @@ bool soundAlike(char16_t a, char16_t b) {
     });
 }
 
+bool isSilent(std::u16string_view word, std::size_t at) {
+    char16_t letter = word[at];
+    char16_t before = at > 0 ? word[at - 1] : u'\0';
+    char16_t after = at + 1 < word.size() ? word[at + 1] : u'\0';
+    bool last = at + 1 == word.size();
+    return (letter == u'e' && after == u'd' && at + 2 == word.size()) || (letter == u'b' && before == u'm' && last) ||
+           (letter == u'k' && at == 0 && after == u'n') || (letter == u'w' && at == 0 && after == u'r');
+}
+
 bool isSpelledByTwo(char16_t typed, char16_t first, char16_t second) {
     return (typed == u'f' && first == u'p' && second == u'h') ||
            (typed == u'u' && first == u'o' && second == u'o');
@@ -92,6 +101,9 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
         if (meant[j - 1] == u'h' && j >= 2 &&
             std::u16string_view(u"tswcgp").find(meant[j - 2]) != std::u16string_view::npos)
             return 0.7;
+        // Letters not heard: the "e" of "-ed", the "b" of "dumb", the "k" of "knife", the "w" of "write".
+        if (isSilent(meant, j - 1))
+            return 0.5;
         return isVowel(meant[j - 1]) ? 0.8 : 0.9;
     };
     for (std::size_t i = 1; i <= n; ++i)
