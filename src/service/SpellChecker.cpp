@@ -154,7 +154,7 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
 // from it ("neds" for "needs", "inro" for "into").
 bool SpellChecker::isMeantRareWord(const std::string& lowered) {
     constexpr std::uint8_t common = 20;
-    constexpr double likelySlip = 0.8;
+    constexpr double likelySlip = 1.0;
     if (!english_.isRare(lowered))
         return false;
     std::vector<std::string> near = english_.near(lowered, 1);
