@@ -54,8 +54,9 @@ bool isSilent(std::u16string_view word, std::size_t at) {
     char16_t before = at > 0 ? word[at - 1] : u'\0';
     char16_t after = at + 1 < word.size() ? word[at + 1] : u'\0';
     bool last = at + 1 == word.size();
-    return (letter == u'e' && after == u'd' && at + 2 == word.size()) || (letter == u'b' && before == u'm' && last) ||
-           (letter == u'k' && at == 0 && after == u'n') || (letter == u'w' && at == 0 && after == u'r');
+    return (letter == u'e' && after == u'd' && at + 2 == word.size()) ||
+           (letter == u'b' && before == u'm' && last) || (letter == u'k' && at == 0 && after == u'n') ||
+           (letter == u'w' && at == 0 && after == u'r');
 }
 
 bool isSpelledByTwo(char16_t typed, char16_t first, char16_t second) {
@@ -87,6 +88,10 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
     auto extraCost = [&](std::size_t i) { // typed[i-1] is extra
         if (i >= 2 && typed[i - 1] == typed[i - 2])
             return 0.4;
+        // "wh" for "w", "th" for "t".
+        if (i >= 2 && typed[i - 1] == u'h' &&
+            std::u16string_view(u"tswcgp").find(typed[i - 2]) != std::u16string_view::npos)
+            return 0.7;
         // A silent "e" kept before an ending: "careing", "hopeed".
         std::u16string_view rest = std::u16string_view(typed).substr(i);
         if (typed[i - 1] == u'e' && (rest.starts_with(u"ing") || rest.starts_with(u"able")))
