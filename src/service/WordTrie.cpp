@@ -5,34 +5,35 @@
 
 namespace clarivo::service {
 
-WordTrie::WordTrie(std::vector<std::string> words) : words_(std::move(words)) {
-    std::sort(words_.begin(), words_.end());
-    words_.erase(std::unique(words_.begin(), words_.end()), words_.end());
-    if (!words_.empty() && words_.front().empty())
-        words_.erase(words_.begin());
-    words_.shrink_to_fit();
-    for (const std::string& word : words_)
+WordTrie::WordTrie(std::vector<std::string> words) {
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    if (!words.empty() && words.front().empty())
+        words.erase(words.begin());
+    size_ = words.size();
+    for (const std::string& word : words)
         longest_ = std::max(longest_, word.size());
     nodes_.emplace_back();
-    addChildren(0, 0, words_.size(), 0);
+    addChildren(words, 0, 0, words.size(), 0);
     nodes_.shrink_to_fit();
 }
 
 // Appends, side by side, one child of `parent` per letter that follows the common prefix (of
-// length `depth`) of the sorted words_[begin, end), then each child's own children.
-void WordTrie::addChildren(std::size_t parent, std::size_t begin, std::size_t end, std::size_t depth) {
+// length `depth`) of the sorted words[begin, end), then each child's own children.
+void WordTrie::addChildren(const std::vector<std::string>& words, std::size_t parent, std::size_t begin,
+                           std::size_t end, std::size_t depth) {
     auto first = static_cast<std::uint32_t>(nodes_.size());
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     for (std::size_t at = begin; at < end;) {
-        char letter = words_[at][depth];
+        char letter = words[at][depth];
         std::size_t stop = at;
-        while (stop < end && words_[stop][depth] == letter)
+        while (stop < end && words[stop][depth] == letter)
             ++stop;
         runs.emplace_back(at, stop);
         Node node;
         node.letter = letter;
-        if (words_[at].size() == depth + 1)
-            node.word = static_cast<std::uint32_t>(at + 1);
+        if (words[at].size() == depth + 1)
+            node.endsWord = true;
         nodes_.push_back(node);
         at = stop;
     }
@@ -40,8 +41,8 @@ void WordTrie::addChildren(std::size_t parent, std::size_t begin, std::size_t en
     nodes_[parent].childCount = static_cast<std::uint16_t>(runs.size());
     for (std::size_t child = 0; child < runs.size(); ++child) {
         // A word that ends at the child sorts first in its run.
-        std::size_t from = runs[child].first + (nodes_[first + child].word ? 1 : 0);
-        addChildren(first + child, from, runs[child].second, depth + 1);
+        std::size_t from = runs[child].first + (nodes_[first + child].endsWord ? 1 : 0);
+        addChildren(words, first + child, from, runs[child].second, depth + 1);
     }
 }
 
@@ -78,8 +79,9 @@ struct WordTrie::Search {
                 current[j] = std::min(current[j], row(depth - 2)[j - 2] + 1);
             smallest = std::min(smallest, current[j]);
         }
-        if (node.word && current[columns - 1] <= maxEdits && trie.words_[node.word - 1] != typed)
-            found.push_back(trie.words_[node.word - 1]);
+        std::string_view word = std::string_view(path).substr(1, depth);
+        if (node.endsWord && current[columns - 1] <= maxEdits && word != typed)
+            found.emplace_back(word);
         if (smallest > maxEdits)
             return;
         for (std::uint32_t child = 0; child < node.childCount; ++child)

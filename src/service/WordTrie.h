@@ -19,21 +19,23 @@ public:
     // The words at most `maxEdits` letters added, dropped, changed or swapped with a neighbour
     // away from `word` (compared byte by byte), `word` itself excepted.
     std::vector<std::string> near(std::string_view word, int maxEdits) const;
-    std::size_t size() const { return words_.size(); }
+    std::size_t size() const { return size_; }
 
 private:
     struct Node {
         std::uint32_t firstChild = 0;
-        std::uint32_t word = 0; // one more than the index in words_, 0 for none
         std::uint16_t childCount = 0;
         char letter = 0;
+        bool endsWord = false;
     };
     struct Search;
 
-    void addChildren(std::size_t parent, std::size_t begin, std::size_t end, std::size_t depth);
+    void addChildren(const std::vector<std::string>& words, std::size_t parent, std::size_t begin,
+                     std::size_t end, std::size_t depth);
 
-    std::vector<std::string> words_;
+    // The words are the paths to the nodes that end one.
     std::vector<Node> nodes_;
+    std::size_t size_ = 0;
     std::size_t longest_ = 0;
 };
 
