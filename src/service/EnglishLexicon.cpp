@@ -46,6 +46,9 @@ EnglishLexicon::EnglishLexicon(std::filesystem::path directory, std::filesystem:
 // Lines "lemma%sense-key-rest sense-number count"; compounds join their words with "_".
 void EnglishLexicon::loadSenseCounts() {
     std::ifstream counts(senseCounts_);
+    if (!counts)
+        log::line("cannot read " + senseCounts_.string() +
+                  "; English candidates are ranked without usage counts");
     std::string key;
     unsigned sense = 0;
     std::uint32_t count = 0;

@@ -60,8 +60,9 @@ public:
     // English accepts the spelling of any variant ("colour", "color"); Vietnamese either
     // placement of the tone mark ("hòa", "hoà").
     bool isCorrect(std::string_view language, std::string_view word);
-    // The best replacement. English ranks the dictionary's candidates and the listed words one
-    // edit away by the likelihood of the slip and how common each is; other languages take single
+    // The best replacement. English ranks the listed words up to two edits away by the
+    // likelihood of the slip and how common each is, and asks the dictionary's own (slow) search
+    // only when none of them is a likely slip; other languages take single
     // words before split ones, then those that differ only by accents, otherwise the engine's
     // order, and Vietnamese only syllables close to the typed one. A change of case alone is no
     // replacement. None for long words and when nothing fits.
