@@ -73,7 +73,7 @@ double substitutionCost(char16_t typed, char16_t meant) {
         return 0.6;
     if (areNeighbourKeys(typed, meant))
         return 0.8;
-    return 1.0;
+    return 1.2;
 }
 
 } // namespace

@@ -43,6 +43,7 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
     expectAll({
         {"Turn the pege slowly.", "Turn the page slowly."},
         {"We tried multile times.", "We tried multiple times."},
+        {"It is a convinent time.", "It is a convenient time."},
         {"I recieved teh package yesterday", "I received the package yesterday"},
         {"She was definately right.", "She was definitely right."},
         {"Teh cat sat on the mat.", "The cat sat on the mat."},
@@ -77,6 +78,9 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "She reads more than he does.",
              "She read the letter, then put it away.",
              "Let it go, and make it work.",
+             "He denies her her weekly allowance.",
+             "Proud of its past, it's looking ahead.",
+             "A unique and useful tool for a one-off job.",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
