@@ -82,16 +82,21 @@ private:
         std::string_view after = joinedToNext(index) ? word(index + 1) : "";
         auto to = [&](std::string_view replacement) { change(index, replacement, FixReason::confusable); };
         bool beVerbBefore = sets_.beVerb.contains(before) && joinedToPrevious(index);
+        // "of it is", "to you are": after a preposition only a possessive fits.
+        bool afterPreposition =
+            sets_.prepositions.contains(before) && joinedToPrevious(index) && !after.empty();
         if ((current == "their" || current == "they're") &&
             (sets_.beVerb.contains(after) || (beVerbBefore && sets_.thereNext.contains(after)))) {
             to("there");
         } else if ((current == "there" || current == "they're") && after == "own") {
             to("their");
+        } else if (current == "they're" && afterPreposition) {
+            to("their");
         } else if ((current == "their" || current == "there") && sets_.theyAreNext.contains(after)) {
             to("they're");
         } else if (current == "your" && sets_.youAreNext.contains(after)) {
             to("you're");
-        } else if (current == "you're" && after == "own") {
+        } else if (current == "you're" && (after == "own" || afterPreposition)) {
             to("your");
         } else if (current == "then" && joinedToPrevious(index) &&
                    (isComparative(before) || sets_.thanPrevious.contains(before) ||
@@ -114,9 +119,7 @@ private:
             to("effect");
         } else if (current == "its" && sets_.itIsNext.contains(after)) {
             to("it's");
-        } else if (current == "it's" && (after == "own" || (sets_.itsPrevious.contains(before) &&
-                                                            joinedToPrevious(index) && !after.empty()))) {
-            // "of it is" is no English: after a preposition only the possessive fits.
+        } else if (current == "it's" && (after == "own" || afterPreposition)) {
             to("its");
         } else if (current == "whose" && sets_.whoIsNext.contains(after)) {
             to("who's");
@@ -201,7 +204,7 @@ GrammarRules::GrammarRules(const RuleTables& tables) {
         tables.set(confusables, "too-next"),        tables.set(confusables, "lose-previous"),
         tables.set(confusables, "loose-previous"),  tables.set(confusables, "affect-previous"),
         tables.set(confusables, "effect-previous"), tables.set(confusables, "it-is-next"),
-        tables.set(confusables, "who-is-next"),     tables.set(confusables, "its-previous"),
+        tables.set(confusables, "who-is-next"),     tables.set(confusables, "prepositions"),
         tables.set(confusables, "not-comparative"), tables.set(agreement, "irregular-past"),
         tables.set(agreement, "past-is-base"),      tables.set(agreement, "modal"),
         tables.set(agreement, "not-a-verb"),        tables.set(agreement, "not-a-subject-after"),

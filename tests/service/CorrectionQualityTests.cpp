@@ -79,6 +79,8 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "She read the letter, then put it away.",
              "Let it go, and make it work.",
              "He denies her her weekly allowance.",
+             "The knot came loose, but we lose nothing by waiting.",
+             "I know you're right about your plan.",
              "Proud of its past, it's looking ahead.",
              "A unique and useful tool for a one-off job.",
          })
@@ -122,6 +124,10 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"A point is defined by it's coordinates.", "A point is defined by its coordinates."},
         {"This car is the best of it's class.", "This car is the best of its class."},
         {"I know whose going.", "I know who's going."},
+        {"Take care of you're health.", "Take care of your health."},
+        {"They came for they're money.", "They came for their money."},
+        {"She was branded a lose woman.", "She was branded a loose woman."},
+        {"If we loose the election, we go.", "If we lose the election, we go."},
     });
 }
 
