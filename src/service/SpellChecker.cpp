@@ -150,7 +150,7 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
     return correct;
 }
 
-// A rare word ("repotted", "tapa") is taken as meant unless a common word is one likely slip
+// A rare word ("translocated", "stifler") is taken as meant unless a common word is one likely slip
 // from it ("neds" for "needs", "inro" for "into").
 bool SpellChecker::isMeantRareWord(const std::string& lowered) {
     constexpr std::uint8_t common = 20;
