@@ -85,8 +85,16 @@ private:
         // "of it is", "to you are": after a preposition only a possessive fits.
         bool afterPreposition =
             sets_.prepositions.contains(before) && joinedToPrevious(index) && !after.empty();
+        // "their will be", "their had been": a possessive is never followed by a verb.
+        std::string_view afterNext = joinedToNext(index) && joinedToNext(index + 1) ? word(index + 2) : "";
+        bool existentialVerbAfter =
+            sets_.auxiliaries.contains(after) && (afterNext == "be" || afterNext == "been");
+        // "sat their crocheting": where someone stays, then what they do.
+        bool placeAfterStayVerb = sets_.stayVerbs.contains(before) && joinedToPrevious(index) &&
+                                  after.size() > 4 && after.ends_with("ing");
         if ((current == "their" || current == "they're") &&
-            (sets_.beVerb.contains(after) || (beVerbBefore && sets_.thereNext.contains(after)))) {
+            (sets_.beVerb.contains(after) || (beVerbBefore && sets_.thereNext.contains(after)) ||
+             existentialVerbAfter || placeAfterStayVerb)) {
             to("there");
         } else if ((current == "there" || current == "they're") && after == "own") {
             to("their");
@@ -205,6 +213,7 @@ GrammarRules::GrammarRules(const RuleTables& tables) {
         tables.set(confusables, "loose-previous"),  tables.set(confusables, "affect-previous"),
         tables.set(confusables, "effect-previous"), tables.set(confusables, "it-is-next"),
         tables.set(confusables, "who-is-next"),     tables.set(confusables, "prepositions"),
+        tables.set(confusables, "auxiliaries"),     tables.set(confusables, "stay-verbs"),
         tables.set(confusables, "not-comparative"), tables.set(agreement, "irregular-past"),
         tables.set(agreement, "past-is-base"),      tables.set(agreement, "modal"),
         tables.set(agreement, "not-a-verb"),        tables.set(agreement, "not-a-subject-after"),

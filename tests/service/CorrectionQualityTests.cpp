@@ -81,6 +81,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "He denies her her weekly allowance.",
              "The knot came loose, but we lose nothing by waiting.",
              "I know you're right about your plan.",
+             "They lived their lives, and their will was strong.",
              "Proud of its past, it's looking ahead.",
              "A unique and useful tool for a one-off job.",
          })
@@ -125,6 +126,8 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"This car is the best of it's class.", "This car is the best of its class."},
         {"I know whose going.", "I know who's going."},
         {"Take care of you're health.", "Take care of your health."},
+        {"If their had been time, we would stay.", "If there had been time, we would stay."},
+        {"She sat their knitting all day.", "She sat there knitting all day."},
         {"They came for they're money.", "They came for their money."},
         {"She was branded a lose woman.", "She was branded a loose woman."},
         {"If we loose the election, we go.", "If we lose the election, we go."},
