@@ -62,6 +62,19 @@ private:
         return isWord_(stem) || (doubled && isWord_(stem.substr(0, stem.size() - 1)));
     }
 
+    // "a galvanic affect", "the steadying affect": an article, then a word shaped like an
+    // adjective, so a noun must follow.
+    bool isAdjectiveAfterArticle(std::size_t index) const {
+        if (index < 2 || !joinedToPrevious(index) || !joinedToPrevious(index - 1) ||
+            !sets_.articles.contains(word(index - 2)))
+            return false;
+        std::string_view before = word(index - 1);
+        return std::any_of(sets_.adjectiveEndings.words().begin(), sets_.adjectiveEndings.words().end(),
+                           [&](const std::string& ending) {
+                               return before.size() > ending.size() + 2 && before.ends_with(ending);
+                           });
+    }
+
     void change(std::size_t index, std::string_view replacement, FixReason reason) {
         changes_.push_back(Change{index, textcase::inCaseOf(replacement, tokens_[index].text), reason});
     }
@@ -123,7 +136,9 @@ private:
             to("loose");
         } else if (current == "effect" && sets_.affectPrevious.contains(before)) {
             to("affect");
-        } else if (current == "affect" && sets_.effectPrevious.contains(before)) {
+        } else if (current == "affect" &&
+                   (sets_.effectPrevious.contains(before) || after == "of" || after == "on" ||
+                    after == "upon" || isAdjectiveAfterArticle(index))) {
             to("effect");
         } else if (current == "its" && sets_.itIsNext.contains(after)) {
             to("it's");
@@ -131,6 +146,8 @@ private:
             to("its");
         } else if (current == "whose" && sets_.whoIsNext.contains(after)) {
             to("who's");
+        } else if (current == "who's" && afterPreposition) {
+            to("whose");
         }
     }
 
@@ -180,9 +197,14 @@ private:
     }
 
     void agreement(std::size_t index) {
-        if (!isThirdPersonSubject(index) || !joinedToNext(index))
+        if (!joinedToNext(index))
             return;
         std::string_view verb = word(index + 1);
+        // "it don't" is wrong wherever "it" stands; other verbs after an object "it" are not its verbs.
+        bool itDont =
+            word(index) == "it" && verb == "don't" && !sets_.notASubjectAfter.contains(previous(index));
+        if (!isThirdPersonSubject(index) && !itDont)
+            return;
         std::optional<std::string> form = verb == "don't"    ? std::optional<std::string>("doesn't")
                                           : verb == "aren't" ? std::optional<std::string>("isn't")
                                                              : thirdPersonOf(verb);
@@ -214,6 +236,7 @@ GrammarRules::GrammarRules(const RuleTables& tables) {
         tables.set(confusables, "effect-previous"), tables.set(confusables, "it-is-next"),
         tables.set(confusables, "who-is-next"),     tables.set(confusables, "prepositions"),
         tables.set(confusables, "auxiliaries"),     tables.set(confusables, "stay-verbs"),
+        tables.set(confusables, "articles"),        tables.set(confusables, "adjective-endings"),
         tables.set(confusables, "not-comparative"), tables.set(agreement, "irregular-past"),
         tables.set(agreement, "past-is-base"),      tables.set(agreement, "modal"),
         tables.set(agreement, "not-a-verb"),        tables.set(agreement, "not-a-subject-after"),

@@ -36,7 +36,7 @@ public:
     struct Sets {
         WordSet beVerb, thereNext, theyAreNext, youAreNext, thanPrevious, thanTwoPrevious, thenPrevious,
             tooPrevious, tooNext, losePrevious, loosePrevious, affectPrevious, effectPrevious, itIsNext,
-            whoIsNext, prepositions, auxiliaries, stayVerbs, notComparative, irregularPast, pastIsBase, modal, notAVerb,
+            whoIsNext, prepositions, auxiliaries, stayVerbs, articles, adjectiveEndings, notComparative, irregularPast, pastIsBase, modal, notAVerb,
             notASubjectAfter, itSubjectAfter;
     };
 

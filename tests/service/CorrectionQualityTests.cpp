@@ -82,6 +82,8 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "The knot came loose, but we lose nothing by waiting.",
              "I know you're right about your plan.",
              "They lived their lives, and their will was strong.",
+             "The critical people affect the outcome, and it matters who's there.",
+             "Let it go if you don't mind.",
              "Proud of its past, it's looking ahead.",
              "A unique and useful tool for a one-off job.",
          })
@@ -128,6 +130,10 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"Take care of you're health.", "Take care of your health."},
         {"If their had been time, we would stay.", "If there had been time, we would stay."},
         {"She sat their knitting all day.", "She sat there knitting all day."},
+        {"The new leader had a galvanic affect on morale.",
+         "The new leader had a galvanic effect on morale."},
+        {"Put the plans into affect quickly.", "Put the plans into effect quickly."},
+        {"Kings under who's rule the country languished.", "Kings under whose rule the country languished."},
         {"They came for they're money.", "They came for their money."},
         {"She was branded a lose woman.", "She was branded a loose woman."},
         {"If we loose the election, we go.", "If we lose the election, we go."},
@@ -142,6 +148,7 @@ TEST(CorrectionQualityTest, MakesTheVerbAgreeWithHeSheIt) {
         {"She watch the birds.", "She watches the birds."},
         {"He try hard.", "He tries hard."},
         {"He have a dog.", "He has a dog."},
+        {"Sometimes it don't pay to be careful.", "Sometimes it doesn't pay to be careful."},
     });
 }
 
