@@ -3,6 +3,8 @@
 #include "service/TextCase.h"
 
 #include <array>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 #include <utility>
 
 namespace clarivo::service::vietnamese {
@@ -29,7 +31,45 @@ constexpr std::array placements = std::to_array<Pair>({
     {"ụy", "uỵ"},
 });
 
+bool isTone(UChar32 c) {
+    return c == 0x0300 || c == 0x0301 || c == 0x0303 || c == 0x0309 || c == 0x0323;
+}
+
+icu::UnicodeString decomposed(std::string_view syllable) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(syllable.data(), static_cast<int32_t>(syllable.size())));
+    if (U_FAILURE(status) || !nfd)
+        return text;
+    icu::UnicodeString result = nfd->normalize(text, status);
+    return U_FAILURE(status) ? text : result;
+}
+
 } // namespace
+
+std::string withoutTone(std::string_view syllable) {
+    icu::UnicodeString letters;
+    icu::UnicodeString text = decomposed(syllable);
+    for (int32_t index = 0; index < text.length(); index = text.moveIndex32(index, 1))
+        if (!isTone(text.char32At(index)))
+            letters.append(text.char32At(index));
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_SUCCESS(status) && nfc)
+        letters = nfc->normalize(letters, status);
+    std::string result;
+    letters.toUTF8String(result);
+    return result;
+}
+
+char32_t toneOf(std::string_view syllable) {
+    icu::UnicodeString text = decomposed(syllable);
+    for (int32_t index = 0; index < text.length(); index = text.moveIndex32(index, 1))
+        if (isTone(text.char32At(index)))
+            return static_cast<char32_t>(text.char32At(index));
+    return 0;
+}
 
 std::string otherTonePlacement(std::string_view syllable) {
     for (const auto& [older, newer] : placements) {
