@@ -112,13 +112,15 @@ std::optional<Suggestion> VietnameseSyllables::suggest(std::string_view word, st
         if (!best || rank < best->first)
             best = std::pair{rank, syllable};
     };
-    if (auto found = byToneless_.find(toneless); found != byToneless_.end())
+    // A word typed without any mark says nothing of the marks meant ("toi" is "tôi" sooner than "tỏi").
+    bool marked = vietnamese::hasVietnameseMarks(typed);
+    if (auto found = byToneless_.find(toneless); marked && found != byToneless_.end())
         for (const std::string& syllable : found->second)
             consider(syllable, vietnamese::toneOf(syllable) == tone ? 0 : 1);
     if (!best)
         if (auto found = byLetters_.find(textcase::baseLetters(typed)); found != byLetters_.end())
             for (const std::string& syllable : found->second)
-                consider(syllable, vietnamese::toneOf(syllable) == tone ? 2 : 3);
+                consider(syllable, marked && vietnamese::toneOf(syllable) != tone ? 3 : 2);
     if (!best)
         return std::nullopt;
     // Costs on the scale of the other suggestions: a misplaced mark is certain, other marks a slip.
