@@ -129,7 +129,7 @@ private:
 
     // A Vietnamese syllable's suggestion comes from the syllable counts, without a search.
     bool hasOwnSuggestion(std::string_view word) const {
-        return isVietnamese() && word.find('-') == std::string_view::npos && syllables_.couldBeSyllable(word);
+        return isVietnamese() && word.find('-') == std::string_view::npos;
     }
 
     void checkWord(std::size_t index) {
@@ -195,9 +195,7 @@ private:
         if (wordCase == textcase::WordCase::mixed ||
             (wordCase == textcase::WordCase::upper && unicode::graphemeCount(original) <= longestAcronym))
             return true;
-        if (isVietnamese() &&
-            (!syllables_.couldBeSyllable(original) ||
-             (!vietnamese::hasVietnameseMarks(original) && spelling_.isCorrect("en", original))))
+        if (isVietnamese() && isForeignToVietnamese(original))
             return true;
         bool capitalised = wordCase == textcase::WordCase::capitalized;
         if (!capitalised || language_ == "de")
@@ -206,6 +204,14 @@ private:
             return true;
         return recursAsName(index, original) ||
                (index > 0 && std::find(titles.begin(), titles.end(), wordAt(index - 1)) != titles.end());
+    }
+
+    // No syllable is spelled like it and it has no letter of Vietnamese alone (a slip in
+    // "nhưnng" is still Vietnamese), or it is an English word written without marks.
+    bool isForeignToVietnamese(std::string_view word) const {
+        if (!syllables_.couldBeSyllable(word))
+            return !vietnamese::hasVietnameseOnlyLetter(word);
+        return !vietnamese::hasVietnameseMarks(word) && spelling_.isCorrect("en", word);
     }
 
     bool recursAsName(std::size_t index, std::string_view original) const {

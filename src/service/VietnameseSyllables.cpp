@@ -31,6 +31,26 @@ std::ifstream openOrThrow(const std::filesystem::path& path) {
     return file;
 }
 
+// Unmarked letters one deletion, insertion, substitution or swap of neighbours away.
+std::vector<std::string> oneEditAway(const std::string& letters) {
+    constexpr std::string_view alphabet = "abcdeghiklmnopqrstuvxy";
+    std::vector<std::string> edits;
+    for (std::size_t at = 0; at <= letters.size(); ++at) {
+        std::string head = letters.substr(0, at);
+        if (at < letters.size()) {
+            edits.push_back(head + letters.substr(at + 1));
+            for (char letter : alphabet)
+                if (letter != letters[at])
+                    edits.push_back(head + letter + letters.substr(at + 1));
+        }
+        if (at + 1 < letters.size())
+            edits.push_back(head + letters[at + 1] + letters[at] + letters.substr(at + 2));
+        for (char letter : alphabet)
+            edits.push_back(head + letter + letters.substr(at));
+    }
+    return edits;
+}
+
 } // namespace
 
 VietnameseSyllables::VietnameseSyllables(const std::filesystem::path& wordList,
@@ -121,10 +141,17 @@ std::optional<Suggestion> VietnameseSyllables::suggest(std::string_view word, st
         if (auto found = byLetters_.find(textcase::baseLetters(typed)); found != byLetters_.end())
             for (const std::string& syllable : found->second)
                 consider(syllable, marked && vietnamese::toneOf(syllable) != tone ? 3 : 2);
+    // A slip of one letter ("địng" for "định"), the tone kept where it can be.
+    if (!best)
+        for (const std::string& letters : oneEditAway(textcase::baseLetters(typed)))
+            if (auto found = byLetters_.find(letters); found != byLetters_.end())
+                for (const std::string& syllable : found->second)
+                    consider(syllable, vietnamese::toneOf(syllable) == tone ? 4 : 5);
     if (!best)
         return std::nullopt;
-    // Costs on the scale of the other suggestions: a misplaced mark is certain, other marks a slip.
-    constexpr std::array costs{0.0, 0.5, 1.0, 1.0};
+    // Costs on the scale of the other suggestions: a misplaced mark is certain, other marks a
+    // slip, other letters a likely one.
+    constexpr std::array costs{0.0, 0.5, 1.0, 1.0, 1.0, 1.2};
     return Suggestion{textcase::inCaseOf(best->second, word),
                       costs[static_cast<std::size_t>(std::get<0>(best->first))]};
 }

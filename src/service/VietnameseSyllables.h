@@ -31,7 +31,8 @@ public:
     // The syllable most likely meant by a word the dictionary does not know, among those with
     // the same letters: the same tone mark placed on the right vowel ("laị" for "lại") first,
     // then another or a forgotten tone ("môt" for "một"), then other marks ("dưói" for "dưới"),
-    // and for a word typed without any mark, any marks ("toi" for "tôi");
+    // and for a word typed without any mark, any marks ("toi" for "tôi"), then the syllables one
+    // letter away ("địng" for "định");
     // within each, the one most often written beside `previous` and `next`, then the most
     // common. In the word's own case; none when no syllable has its letters.
     std::optional<Suggestion> suggest(std::string_view word, std::string_view previous,

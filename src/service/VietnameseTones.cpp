@@ -82,6 +82,20 @@ std::string otherTonePlacement(std::string_view syllable) {
     return std::string(syllable);
 }
 
+bool isVietnameseOnlyLetter(char32_t c) {
+    return c == 0x0102 || c == 0x0103 || c == 0x0110 || c == 0x0111 || c == 0x01A0 || c == 0x01A1 ||
+           c == 0x01AF || c == 0x01B0 || (c >= 0x1EA0 && c <= 0x1EF9);
+}
+
+bool hasVietnameseOnlyLetter(std::string_view word) {
+    icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(word.data(), static_cast<int32_t>(word.size())));
+    for (int32_t index = 0; index < text.length(); index = text.moveIndex32(index, 1))
+        if (isVietnameseOnlyLetter(static_cast<char32_t>(text.char32At(index))))
+            return true;
+    return false;
+}
+
 bool hasVietnameseMarks(std::string_view word) {
     // Every letter beyond ASCII in a Vietnamese syllable is a marked one.
     return textcase::baseLetters(word) != textcase::lower(word);

@@ -18,6 +18,10 @@ std::string withoutTone(std::string_view syllable);
 // 0 for the level tone.
 char32_t toneOf(std::string_view syllable);
 
+// Whether the letter is written in Vietnamese and in no other language served (ă, đ, ơ, ư, ạ, ế …).
+bool isVietnameseOnlyLetter(char32_t letter);
+bool hasVietnameseOnlyLetter(std::string_view word);
+
 // Whether a word has a letter of Vietnamese only (ơ, ư, ă, đ, ạ …) or a tone mark.
 bool hasVietnameseMarks(std::string_view word);
 

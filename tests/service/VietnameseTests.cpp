@@ -75,6 +75,8 @@ TEST_F(VietnameseSyllablesTest, RanksTheSyllablesASlipMayStandFor) {
              {"trư", "lưu", "", "trữ"}, // the neighbour outweighs the count
              {"dưói", "", "", "dưới"},  // another mark, the same letters
              {"thuân", "mâu", "", "thuẫn"},
+             {"lưuu", "", "", "lưu"}, // a letter too many
+             {"mộy", "", "", "một"},  // a letter next to the meant one, the tone kept
              {"xyz", "", "", std::nullopt},
          }) {
         std::optional<service::Suggestion> got = syllables.suggest(c.typed, c.previous, c.next);
@@ -149,6 +151,7 @@ TEST(VietnameseCorrectionTest, OffersTheSyllableMeant) {
              {"Bạn tải gói lên kho lưu trư lần đầu tiên.", "Bạn tải gói lên kho lưu trữ lần đầu tiên."},
              {"Nó sẽ tìm laị trong thư mục.", "Nó sẽ tìm lại trong thư mục."},
              {"Tệp này không đươc bao gồm.", "Tệp này không được bao gồm."},
+             {"Tệp rules địng nghĩa một target mới.", "Tệp rules định nghĩa một target mới."},
              {"Bạn có thể dùng lệnh dpkg để cài đặt những goi khác.",
               "Bạn có thể dùng lệnh dpkg để cài đặt những gói khác."},
          }) {
