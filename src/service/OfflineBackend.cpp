@@ -428,12 +428,26 @@ std::size_t OfflineBackend::knownWords(std::string_view language, std::string_vi
     }));
 }
 
+// Vietnamese typed without its marks looks like many languages; its syllables tell: most words
+// could be syllables, and some of those are no English word ("I go to an inn" is not Vietnamese,
+// "Vui long doc Lintian User's Manual" is).
+bool OfflineBackend::looksVietnamese(std::string_view text, const std::vector<Word>& words) {
+    if (words.empty() || !ready("vi"))
+        return false;
+    bool english = ready("en");
+    bool someNotEnglish = std::any_of(words.begin(), words.end(), [&](const Word& word) {
+        std::string_view written = word.in(text);
+        return !(english && spelling_.isCorrect("en", written)) &&
+               (spelling_.isCorrect("vi", written) || syllables_.couldBeSyllable(written));
+    });
+    return someNotEnglish && knownWords("vi", text, words) * 4 >= words.size() * 3;
+}
+
 // A guess from the script alone is checked against the dictionaries of the other Latin
 // languages: the one that knows the most words wins, the guess on a tie.
 std::string OfflineBackend::language(std::string_view text, std::string_view hint) {
     std::vector<Word> words = scanWords(text);
-    // Vietnamese typed without its marks looks like many languages; its syllables tell.
-    if (hint == "vi" && !words.empty() && knownWords("vi", text, words) * 5 >= words.size() * 4)
+    if (hint == "vi" && looksVietnamese(text, words))
         return "vi";
     Detection detection = detectLanguage(text, hint);
     auto isLatin = [](std::string_view code) {

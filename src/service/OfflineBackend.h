@@ -50,6 +50,7 @@ private:
     bool awaitDictionary(std::string_view language, const WorkDeadline& deadline);
     // Words of the text a loaded dictionary knows; 0 for one not loaded yet.
     std::size_t knownWords(std::string_view language, std::string_view text, const std::vector<Word>& words);
+    bool looksVietnamese(std::string_view text, const std::vector<Word>& words);
     std::string language(std::string_view text, std::string_view hint);
 
     VietnameseSyllables syllables_;

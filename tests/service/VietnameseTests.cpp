@@ -161,5 +161,20 @@ TEST(VietnameseCorrectionTest, OffersTheSyllableMeant) {
     }
 }
 
+TEST(VietnameseCorrectionTest, TellsVietnameseWithoutMarksFromEnglishForAWriterOfVietnamese) {
+    struct Case {
+        std::string text;
+        std::string language;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Toi rat thich an pho", "vi"},
+             {"Vui long doc Lintian User's Manual va tranh lam dung dieu nay.", "vi"},
+             {"Tao mot tep bo maintainer scripts duoi thu muc /etc.", "vi"},
+             {"I go to an inn.", "en"},
+             {"Some who had been on the fence came out in favor of the plan.", "en"},
+         })
+        EXPECT_EQ(check(c.text).detectedLanguage, c.language) << c.text;
+}
+
 } // namespace
 } // namespace clarivo
