@@ -119,7 +119,8 @@ private:
         for (std::size_t index = 0;
              index < words_.size() && searches.size() < OfflineBackend::maxSuggestionsPerRequest; ++index) {
             std::string_view word = wordAt(index);
-            if (!repeated[index] && !spelling_.isCorrect(language_, word) && !hasOwnSuggestion(word))
+            if (!repeated[index] && !spelling_.isCorrect(language_, word) && !hasOwnSuggestion(word) &&
+                !isLeftAlone(index, word))
                 searches.emplace_back([this, word] { spelling_.suggest(language_, word); });
         }
         if (searches.size() < 2)
