@@ -64,7 +64,8 @@ public:
             std::string_view text, std::string language, const Explanations& explain)
         : spelling_(spelling), syllables_(syllables), pool_(pool), text_(text),
           language_(std::move(language)), explain_(explain), words_(scanWords(text)),
-          editOfWord_(words_.size()) {}
+          editOfWord_(words_.size()),
+          writtenWithoutMarks_(isVietnamese() && !vietnamese::hasVietnameseMarks(text)) {}
 
     // Stops between words once the deadline has passed.
     BackendResult run(const WorkDeadline& deadline) {
@@ -186,8 +187,9 @@ private:
     }
 
     // Words the dictionary does not know that are still no mistake: names and brands inside a
-    // sentence ("Kowalczyk", "macOS", "NASA"), and inside Vietnamese text English words and
-    // whatever no Vietnamese syllable is spelled like ("dh", ".deb", "fakeroot").
+    // sentence ("Kowalczyk", "macOS", "NASA"), and inside Vietnamese text English words,
+    // whatever no Vietnamese syllable is spelled like ("dh", ".deb", "fakeroot") and every word
+    // of a text typed without marks.
     // German writes every noun with a capital, so there a capitalised word is checked like any.
     bool isLeftAlone(std::size_t index, std::string_view original) const {
         textcase::WordCase wordCase = textcase::caseOf(original);
@@ -196,7 +198,7 @@ private:
         if (wordCase == textcase::WordCase::mixed ||
             (wordCase == textcase::WordCase::upper && unicode::graphemeCount(original) <= longestAcronym))
             return true;
-        if (isVietnamese() && isForeignToVietnamese(original))
+        if (isVietnamese() && (writtenWithoutMarks_ || isForeignToVietnamese(original)))
             return true;
         bool capitalised = wordCase == textcase::WordCase::capitalized;
         if (!capitalised || language_ == "de")
@@ -362,6 +364,8 @@ private:
     std::size_t checkedWords_ = 0;
     std::size_t unknownWords_ = 0;
     std::size_t suggestionsAsked_ = 0;
+    // Vietnamese typed without any mark: marking one word would leave the others bare.
+    bool writtenWithoutMarks_;
 };
 
 // Languages written in Latin letters without Vietnamese ones, where a short text may be in

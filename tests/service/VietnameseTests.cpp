@@ -130,11 +130,10 @@ TEST(VietnameseCorrectionTest, LeavesCorrectSentencesAsTheyAre) {
             "Nếu kết quả biên dịch đạt mức thoả mãn yêu cầu, kí tên các tập tin .dsc và .changes dùng mã GPG "
             "riêng tư của bạn bằng lệnh debsign.",
             "git-buildpackage: a giải pháp để giúp việc đóng gói phần mềm Debian với các kho mã nguồn Git.",
-            "main cho cây mã nguồn của gói phần mềm Debian.",
-            "Cộng hòa xã hội chủ nghĩa Việt Nam.",
-            "Cộng hoà xã hội chủ nghĩa Việt Nam.",
-            "Nhà máy thủy điện rất lớn.",
+            "main cho cây mã nguồn của gói phần mềm Debian.", "Cộng hòa xã hội chủ nghĩa Việt Nam.",
+            "Cộng hoà xã hội chủ nghĩa Việt Nam.", "Nhà máy thủy điện rất lớn.",
             "Cô ấy hit một cú top rất đẹp.",
+            "Toi rat khuyen ban nen doc tai lieu nay.", // typed without marks: none is added
         }) {
         CorrectResponse response = check(text);
         EXPECT_EQ(response.status, ResultStatus::unchanged) << text << "\n → " << response.suggestion;
