@@ -379,9 +379,10 @@ constexpr std::size_t queuedSuggestions = 4 * suggestionThreads;
 } // namespace
 
 std::filesystem::path OfflineBackend::defaultDataDirectory() {
-    std::filesystem::path installed = CLARIVO_DATA_DIR;
     std::error_code error;
-    if (std::filesystem::is_regular_file(installed / VietnameseSyllables::countsFile, error))
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::filesystem::path installed = (program.parent_path() / CLARIVO_DATA_FROM_SERVICE).lexically_normal();
+    if (!error && std::filesystem::is_directory(installed, error))
         return installed;
     return CLARIVO_SOURCE_DATA_DIR;
 }

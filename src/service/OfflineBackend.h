@@ -24,7 +24,7 @@ public:
     // milliseconds); the words still count as unknown.
     static constexpr std::size_t maxSuggestionsPerRequest = 12;
 
-    // The installed data files, or the source tree's for a program not installed.
+    // The data files installed beside the program, or the source tree's for one not installed.
     static std::filesystem::path defaultDataDirectory();
 
     // Starts loading every dictionary on a thread of its own; checks meanwhile wait, within
