@@ -36,6 +36,26 @@ TEST(VietnameseTonesTest, SeparatesTheToneFromTheLettersOwnMarks) {
     }
 }
 
+TEST(VietnameseTonesTest, MovesTheToneMarkBetweenTheOlderAndTheNewerPlace) {
+    struct Case {
+        std::string syllable;
+        std::string other;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"hòa", "hoà"},
+             {"thủy", "thuỷ"},
+             {"khỏe", "khoẻ"},
+             {"Hòa", "Hoà"},
+             {"quý", "quý"},   // "qu" is one consonant
+             {"hoàn", "hoàn"}, // a final consonant leaves one place
+             {"hoa", "hoa"},   // no tone
+             {"một", "một"},
+         }) {
+        EXPECT_EQ(vietnamese::otherTonePlacement(c.syllable), c.other) << c.syllable;
+        EXPECT_EQ(vietnamese::otherTonePlacement(c.other), c.syllable) << c.other;
+    }
+}
+
 // A small word list and counts, so that each rule shows on its own.
 class VietnameseSyllablesTest : public testing::Test {
 protected:
