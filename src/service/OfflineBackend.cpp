@@ -198,7 +198,7 @@ private:
         if (wordCase == textcase::WordCase::mixed ||
             (wordCase == textcase::WordCase::upper && unicode::graphemeCount(original) <= longestAcronym))
             return true;
-        if (isVietnamese() && (writtenWithoutMarks_ || isForeignToVietnamese(original)))
+        if (isVietnamese() && (writtenWithoutMarks_ || isForeignToVietnamese(index, original)))
             return true;
         bool capitalised = wordCase == textcase::WordCase::capitalized;
         if (!capitalised || language_ == "de")
@@ -210,11 +210,13 @@ private:
     }
 
     // No syllable is spelled like it and it has no letter of Vietnamese alone (a slip in
-    // "nhưnng" is still Vietnamese), or it is an English word written without marks.
-    bool isForeignToVietnamese(std::string_view word) const {
+    // "nhưnng" is still Vietnamese), or it is an English word written without marks that its
+    // neighbours do not make Vietnamese.
+    bool isForeignToVietnamese(std::size_t index, std::string_view word) const {
         if (!syllables_.couldBeSyllable(word))
             return !vietnamese::hasVietnameseOnlyLetter(word);
-        return !vietnamese::hasVietnameseMarks(word) && spelling_.isCorrect("en", word);
+        return !vietnamese::hasVietnameseMarks(word) && spelling_.isCorrect("en", word) &&
+               !syllables_.fitsBetween(word, neighbour(index, -1), neighbour(index, 1));
     }
 
     bool recursAsName(std::size_t index, std::string_view original) const {

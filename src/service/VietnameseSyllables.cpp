@@ -3,6 +3,7 @@
 #include "service/TextCase.h"
 #include "service/VietnameseTones.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -89,6 +90,21 @@ bool VietnameseSyllables::couldBeSyllable(std::string_view word) const {
         if (!byLetters_.contains(textcase::baseLetters(part)))
             return false;
     return true;
+}
+
+bool VietnameseSyllables::fitsBetween(std::string_view word, std::string_view previous,
+                                      std::string_view next) const {
+    // Pairs seen this often are no accident of the counts.
+    constexpr unsigned oftenBeside = 3;
+    auto found = byLetters_.find(textcase::baseLetters(word));
+    if (found == byLetters_.end())
+        return false;
+    std::string before = previous.empty() ? "" : inDictionaryPlacement(textcase::lower(previous));
+    std::string after = next.empty() ? "" : inDictionaryPlacement(textcase::lower(next));
+    return std::any_of(found->second.begin(), found->second.end(), [&](const std::string& syllable) {
+        return (!before.empty() && count(before + " " + syllable) >= oftenBeside) ||
+               (!after.empty() && count(syllable + " " + after) >= oftenBeside);
+    });
 }
 
 std::string VietnameseSyllables::inDictionaryPlacement(std::string word) const {

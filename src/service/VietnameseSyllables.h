@@ -28,6 +28,10 @@ public:
     // part of a hyphenated word. False for "dh", "baz", "main", "debhelper".
     bool couldBeSyllable(std::string_view word) const;
 
+    // Whether a syllable with the word's letters, marks aside, is often written beside the
+    // neighbours: "nut" between "Bấm" and "này" stands for "nút", not the English word.
+    bool fitsBetween(std::string_view word, std::string_view previous, std::string_view next) const;
+
     // The syllable most likely meant by a word the dictionary does not know, among those with
     // the same letters: the same tone mark placed on the right vowel ("laị" for "lại") first,
     // then another or a forgotten tone ("môt" for "một"), then other marks ("dưói" for "dưới"),

@@ -106,6 +106,14 @@ TEST_F(VietnameseSyllablesTest, RanksTheSyllablesASlipMayStandFor) {
     EXPECT_EQ(syllables.suggest("laị", "", "")->cost, 0.0) << "a misplaced mark is no guess";
 }
 
+TEST_F(VietnameseSyllablesTest, TellsAWordThatItsNeighboursMakeVietnamese) {
+    EXPECT_TRUE(syllables.fitsBetween("tru", "lưu", ""));
+    EXPECT_TRUE(syllables.fitsBetween("Tru", "Lưu", "mâu"));
+    EXPECT_FALSE(syllables.fitsBetween("tru", "", ""));
+    EXPECT_FALSE(syllables.fitsBetween("tru", "mâu", "lưu"));
+    EXPECT_FALSE(syllables.fitsBetween("baz", "lưu", ""));
+}
+
 TEST_F(VietnameseSyllablesTest, AMissingOrMalformedCountsFileIsAClearError) {
     auto messageOf = [&](const std::filesystem::path& file) {
         try {
@@ -171,6 +179,8 @@ TEST(VietnameseCorrectionTest, OffersTheSyllableMeant) {
              {"Nó sẽ tìm laị trong thư mục.", "Nó sẽ tìm lại trong thư mục."},
              {"Tệp này không đươc bao gồm.", "Tệp này không được bao gồm."},
              {"Tệp rules địng nghĩa một target mới.", "Tệp rules định nghĩa một target mới."},
+             // An English word, but its neighbours make it Vietnamese.
+             {"Phiên bản thượng nguồn it hơn 10 ký tự.", "Phiên bản thượng nguồn ít hơn 10 ký tự."},
              {"Bạn có thể dùng lệnh dpkg để cài đặt những goi khác.",
               "Bạn có thể dùng lệnh dpkg để cài đặt những gói khác."},
          }) {
