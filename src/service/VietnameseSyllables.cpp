@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 #include <tuple>
 
 namespace clarivo::service {
@@ -77,8 +78,10 @@ VietnameseSyllables::VietnameseSyllables(const std::filesystem::path& wordList,
         std::size_t tab = line.find('\t');
         unsigned value = 0;
         const char* end = line.data() + line.size();
-        if (tab == 0 || tab == std::string::npos ||
-            std::from_chars(line.data() + tab + 1, end, value).ptr != end)
+        std::from_chars_result read{nullptr, std::errc::invalid_argument};
+        if (tab != 0 && tab != std::string::npos)
+            read = std::from_chars(line.data() + tab + 1, end, value);
+        if (read.ec != std::errc{} || read.ptr != end)
             throw std::runtime_error(counts.string() + ":" + std::to_string(number) +
                                      ": expected a syllable or two, a tab and a count");
         counts_[line.substr(0, tab)] = value;
@@ -99,18 +102,19 @@ bool VietnameseSyllables::fitsBetween(std::string_view word, std::string_view pr
     auto found = byLetters_.find(textcase::baseLetters(word));
     if (found == byLetters_.end())
         return false;
-    std::string before = previous.empty() ? "" : inDictionaryPlacement(textcase::lower(previous));
-    std::string after = next.empty() ? "" : inDictionaryPlacement(textcase::lower(next));
+    std::string before = asCounted(previous);
+    std::string after = asCounted(next);
     return std::any_of(found->second.begin(), found->second.end(), [&](const std::string& syllable) {
         return (!before.empty() && count(before + " " + syllable) >= oftenBeside) ||
                (!after.empty() && count(syllable + " " + after) >= oftenBeside);
     });
 }
 
-std::string VietnameseSyllables::inDictionaryPlacement(std::string word) const {
-    if (syllables_.contains(word))
-        return word;
-    return vietnamese::otherTonePlacement(word);
+std::string VietnameseSyllables::asCounted(std::string_view word) const {
+    std::string lowered = textcase::lower(word);
+    if (lowered.empty() || syllables_.contains(lowered))
+        return lowered;
+    return vietnamese::otherTonePlacement(lowered);
 }
 
 unsigned VietnameseSyllables::count(const std::string& key) const {
@@ -134,8 +138,8 @@ double VietnameseSyllables::commonness(const std::string& syllable, const std::s
 std::optional<Suggestion> VietnameseSyllables::suggest(std::string_view word, std::string_view previous,
                                                        std::string_view next) const {
     std::string typed = textcase::lower(word);
-    std::string before = previous.empty() ? "" : inDictionaryPlacement(textcase::lower(previous));
-    std::string after = next.empty() ? "" : inDictionaryPlacement(textcase::lower(next));
+    std::string before = asCounted(previous);
+    std::string after = asCounted(next);
     std::string toneless = vietnamese::withoutTone(typed);
     char32_t tone = vietnamese::toneOf(typed);
     // Lower is better: how far from the typed word, then how rarely written here.

@@ -43,7 +43,8 @@ public:
                                       std::string_view next) const;
 
 private:
-    std::string inDictionaryPlacement(std::string word) const;
+    // Lower case, in the dictionary's placement of the tone mark, as the counts write it.
+    std::string asCounted(std::string_view word) const;
     double commonness(const std::string& syllable, const std::string& previous,
                       const std::string& next) const;
     unsigned count(const std::string& key) const;

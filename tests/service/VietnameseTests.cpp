@@ -125,7 +125,7 @@ TEST_F(VietnameseSyllablesTest, AMissingOrMalformedCountsFileIsAClearError) {
     };
     std::filesystem::path missing = std::filesystem::path(testing::TempDir()) / "vi-absent.tsv";
     EXPECT_EQ(messageOf(missing), "cannot read " + missing.string());
-    for (const char* text : {"một 50\n", "một\tmany\n", "\t3\n", "một\t-1\n"}) {
+    for (const char* text : {"một 50\n", "một\tmany\n", "\t3\n", "một\t-1\n", "một\t99999999999\n"}) {
         std::filesystem::path bad = write("vi-bad.tsv", std::string("# comment\n") + text);
         EXPECT_EQ(messageOf(bad), bad.string() + ":2: expected a syllable or two, a tab and a count") << text;
     }
