@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <future>
 
 namespace clarivo::service {
 namespace {
@@ -99,49 +100,62 @@ std::uint32_t EnglishLexicon::usage(std::string_view lowerWord) {
     return 0;
 }
 
+// The rare words are read on a thread of their own while the other lists are read and their
+// tree is built: each takes a good part of the time the service needs to start.
 void EnglishLexicon::load() {
     std::call_once(loaded_, [this] {
-        for (const ListFamily& family : families) {
-            for (std::string_view category : categories) {
-                for (std::uint8_t level : levels) {
-                    std::ifstream list(directory_ / (std::string(family.prefix) + "-" +
-                                                     std::string(category) + "." + std::to_string(level)));
-                    std::string word;
-                    while (std::getline(list, word)) {
-                        if (word.empty())
-                            continue;
-                        Entry& entry = words_[word];
-                        keepLowest(entry.level, level);
-                        entry.variants |= family.variant;
-                        keepLowest(lowerLevels_[textcase::lower(word)], level);
-                    }
-                }
-            }
-        }
-        for (const ListFamily& family : families)
-            loadRareWords(family.prefix);
-        std::sort(rareWords_.begin(), rareWords_.end());
-        rareWords_.erase(std::unique(rareWords_.begin(), rareWords_.end()), rareWords_.end());
-        rareWords_.shrink_to_fit();
-        std::vector<std::string> offered;
+        std::future<std::vector<std::string>> rare =
+            std::async(std::launch::async, [this] { return readRareWords(); });
+        loadListedWords();
+        std::vector<std::string_view> offered;
         offered.reserve(lowerLevels_.size());
         for (const auto& [word, level] : lowerLevels_)
             offered.push_back(word);
         trie_ = WordTrie(std::move(offered));
         loadSenseCounts();
+        rareWords_ = rare.get();
+        std::erase_if(rareWords_, [this](const std::string& word) { return lowerLevels_.contains(word); });
+        rareWords_.shrink_to_fit();
         log::line("loaded " + std::to_string(words_.size()) + " English words from " + directory_.string());
     });
 }
 
-void EnglishLexicon::loadRareWords(std::string_view family) {
-    for (std::string_view category : categories) {
-        std::ifstream list(directory_ / (std::string(family) + "-" + std::string(category) + "." +
-                                         std::to_string(rareLevel)));
-        std::string word;
-        while (std::getline(list, word))
-            if (!word.empty() && !lowerLevels_.contains(textcase::lower(word)))
-                rareWords_.push_back(textcase::lower(word));
+void EnglishLexicon::loadListedWords() {
+    for (const ListFamily& family : families) {
+        for (std::string_view category : categories) {
+            for (std::uint8_t level : levels) {
+                std::ifstream list(directory_ / (std::string(family.prefix) + "-" + std::string(category) +
+                                                 "." + std::to_string(level)));
+                std::string word;
+                while (std::getline(list, word)) {
+                    if (word.empty())
+                        continue;
+                    Entry& entry = words_[word];
+                    keepLowest(entry.level, level);
+                    entry.variants |= family.variant;
+                    keepLowest(lowerLevels_[textcase::lower(word)], level);
+                }
+            }
+        }
     }
+}
+
+// Sorted, lower case; some are also listed at a commoner level.
+std::vector<std::string> EnglishLexicon::readRareWords() const {
+    std::vector<std::string> rare;
+    for (const ListFamily& family : families) {
+        for (std::string_view category : categories) {
+            std::ifstream list(directory_ / (std::string(family.prefix) + "-" + std::string(category) + "." +
+                                             std::to_string(rareLevel)));
+            std::string word;
+            while (std::getline(list, word))
+                if (!word.empty())
+                    rare.push_back(textcase::lower(word));
+        }
+    }
+    std::sort(rare.begin(), rare.end());
+    rare.erase(std::unique(rare.begin(), rare.end()), rare.end());
+    return rare;
 }
 
 std::optional<EnglishLexicon::Entry> EnglishLexicon::find(std::string_view word) {

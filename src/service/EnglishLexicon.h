@@ -60,7 +60,8 @@ public:
     void load();
 
 private:
-    void loadRareWords(std::string_view family);
+    void loadListedWords();
+    std::vector<std::string> readRareWords() const;
     void loadSenseCounts();
     std::uint32_t countOf(const std::string& lowerWord) const;
 

@@ -4,8 +4,6 @@
 #include <array>
 #include <fstream>
 #include <sstream>
-#include <system_error>
-#include <unistd.h>
 
 namespace clarivo::service {
 namespace {
@@ -33,15 +31,6 @@ WordSet::WordSet(std::vector<std::string> words) : words_(std::move(words)) {
 
 bool WordSet::contains(std::string_view word) const {
     return std::binary_search(words_.begin(), words_.end(), word);
-}
-
-std::filesystem::path RuleTables::besideExecutable() {
-    std::error_code error;
-    std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-    std::filesystem::path installed = own / CLARIVO_DATA_DIR_FROM_SERVICE;
-    if (std::filesystem::is_directory(installed, error))
-        return installed.lexically_normal();
-    return (own / ".." / "share" / "clarivo").lexically_normal();
 }
 
 RuleTables::RuleTables(const std::filesystem::path& directory) {

@@ -28,14 +28,10 @@ public:
 };
 
 // The word lists behind the offline backend's rules, read from the text files in one directory
-// (installed in share/clarivo). Each file names its source in a "# Source:" line and holds rows
+// (the service's data directory). Each file names its source in a "# Source:" line and holds rows
 // "NAME<TAB>words separated by spaces"; a name may come back on several rows.
 class RuleTables {
 public:
-    // The installed tables beside the service (PREFIX/libexec/clarivo/../../share/clarivo), or
-    // those of the build tree (bin/../share/clarivo) when the service runs from there.
-    static std::filesystem::path besideExecutable();
-
     // Reads every file the rules need; throws RuleTableError naming the file (and line) at fault.
     explicit RuleTables(const std::filesystem::path& directory);
 

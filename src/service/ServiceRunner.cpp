@@ -65,11 +65,10 @@ std::unique_ptr<CorrectionBackend> makeBackend(const ServiceOptions& options, st
         std::unique_ptr<OfflineBackend> offline;
         try {
             offline = std::make_unique<OfflineBackend>(options.dictionaryDirectory);
-        } catch (const RuleTableError& failure) {
-            error = failure.what();
+        } catch (const std::runtime_error& failure) {
+            error = std::string("cannot start the offline backend: ") + failure.what();
             return nullptr;
         }
-        offline->startLoading();
         std::vector<std::string> languages = offline->spelling().availableLanguages();
         if (languages.empty())
             log::line("warning: no dictionaries found in " + options.dictionaryDirectory +

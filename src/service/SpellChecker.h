@@ -71,6 +71,10 @@ public:
     std::optional<EnglishLexicon::Variant> englishVariant(std::string_view lowerWord) {
         return english_.regionalVariant(lowerWord);
     }
+    // Loads the language's dictionary now, and for English the lists too.
+    void load(std::string_view language);
+    // Whether `load` (or a first use) has finished with the language, whatever came of it.
+    bool isLoaded(std::string_view language);
     // Loads every available dictionary and the English lists now.
     void loadAll();
 

@@ -5,44 +5,48 @@
 
 namespace clarivo::service {
 
-WordTrie::WordTrie(std::vector<std::string> words) {
+WordTrie::WordTrie(std::vector<std::string_view> words) {
     std::sort(words.begin(), words.end());
     words.erase(std::unique(words.begin(), words.end()), words.end());
     if (!words.empty() && words.front().empty())
         words.erase(words.begin());
     size_ = words.size();
-    for (const std::string& word : words)
+    for (std::string_view word : words)
         longest_ = std::max(longest_, word.size());
-    nodes_.emplace_back();
-    addChildren(words, 0, 0, words.size(), 0);
+    build(words);
     nodes_.shrink_to_fit();
 }
 
-// Appends, side by side, one child of `parent` per letter that follows the common prefix (of
-// length `depth`) of the sorted words[begin, end), then each child's own children.
-void WordTrie::addChildren(const std::vector<std::string>& words, std::size_t parent, std::size_t begin,
-                           std::size_t end, std::size_t depth) {
-    auto first = static_cast<std::uint32_t>(nodes_.size());
-    std::vector<std::pair<std::size_t, std::size_t>> runs;
-    for (std::size_t at = begin; at < end;) {
-        char letter = words[at][depth];
-        std::size_t stop = at;
-        while (stop < end && words[stop][depth] == letter)
-            ++stop;
-        runs.emplace_back(at, stop);
-        Node node;
-        node.letter = letter;
-        if (words[at].size() == depth + 1)
-            node.endsWord = true;
-        nodes_.push_back(node);
-        at = stop;
-    }
-    nodes_[parent].firstChild = first;
-    nodes_[parent].childCount = static_cast<std::uint16_t>(runs.size());
-    for (std::size_t child = 0; child < runs.size(); ++child) {
-        // A word that ends at the child sorts first in its run.
-        std::size_t from = runs[child].first + (nodes_[first + child].endsWord ? 1 : 0);
-        addChildren(words, first + child, from, runs[child].second, depth + 1);
+// Breadth first, so that the children of a node lie side by side: each pending node stands for
+// the sorted words[begin, end) that share its prefix of length `depth`.
+void WordTrie::build(const std::vector<std::string_view>& words) {
+    struct Pending {
+        std::size_t node;
+        std::size_t begin;
+        std::size_t end;
+        std::size_t depth;
+    };
+    std::vector<Pending> pending{{0, 0, words.size(), 0}};
+    nodes_.emplace_back();
+    for (std::size_t next = 0; next < pending.size(); ++next) {
+        Pending parent = pending[next];
+        nodes_[parent.node].firstChild = static_cast<std::uint32_t>(nodes_.size());
+        for (std::size_t at = parent.begin; at < parent.end;) {
+            char letter = words[at][parent.depth];
+            std::size_t stop = at;
+            while (stop < parent.end && words[stop][parent.depth] == letter)
+                ++stop;
+            Node child;
+            child.letter = letter;
+            child.endsWord = words[at].size() == parent.depth + 1;
+            // A word that ends at the child sorts first among those below it.
+            std::size_t below = at + (child.endsWord ? 1 : 0);
+            if (below < stop)
+                pending.push_back({nodes_.size(), below, stop, parent.depth + 1});
+            nodes_.push_back(child);
+            ++nodes_[parent.node].childCount;
+            at = stop;
+        }
     }
 }
 

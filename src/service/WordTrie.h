@@ -13,8 +13,8 @@ namespace clarivo::service {
 // Built once; then read-only and safe from several threads.
 class WordTrie {
 public:
-    // `words` need not be sorted or unique; an empty word is left out.
-    explicit WordTrie(std::vector<std::string> words = {});
+    // `words` need not be sorted or unique; an empty word is left out. The tree keeps no view.
+    explicit WordTrie(std::vector<std::string_view> words = {});
 
     // The words at most `maxEdits` letters added, dropped, changed or swapped with a neighbour
     // away from `word` (compared byte by byte), `word` itself excepted.
@@ -30,8 +30,7 @@ private:
     };
     struct Search;
 
-    void addChildren(const std::vector<std::string>& words, std::size_t parent, std::size_t begin,
-                     std::size_t end, std::size_t depth);
+    void build(const std::vector<std::string_view>& words);
 
     // The words are the paths to the nodes that end one.
     std::vector<Node> nodes_;

@@ -54,7 +54,7 @@ private:
 
 TEST(ClientAgainstServiceTest, CorrectsThroughTheOfflineBackend) {
     ManualClock clock;
-    service::OfflineBackend backend("/usr/share/hunspell", CLARIVO_TEST_DATA_DIR);
+    service::OfflineBackend backend("/usr/share/hunspell");
     RunningService running(backend, clock);
     ClientAgainstService client(running.port());
 

@@ -11,7 +11,7 @@ namespace {
 using service::OfflineBackend;
 
 OfflineBackend& backend() {
-    static OfflineBackend shared("/usr/share/hunspell", CLARIVO_TEST_DATA_DIR);
+    static OfflineBackend shared("/usr/share/hunspell");
     return shared;
 }
 

@@ -351,7 +351,7 @@ TEST_F(OverloadTest, AnswersBusyWhenTheInFlightWorkIsFull) {
 
 TEST(OfflineServiceTest, ComposedAndDecomposedVietnameseGetTheSameAnswer) {
     ManualClock clock;
-    service::OfflineBackend backend("/usr/share/hunspell", CLARIVO_TEST_DATA_DIR);
+    service::OfflineBackend backend("/usr/share/hunspell");
     RunningService running(backend, clock);
     auto composed = postCheck(running.port(), checkBody("Tôi rất thich ăn phở", "vi"));
     auto decomposed =

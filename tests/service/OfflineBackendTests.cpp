@@ -13,7 +13,7 @@ using service::OfflineBackend;
 const std::filesystem::path systemDictionaries = "/usr/share/hunspell";
 
 OfflineBackend& sharedBackend() {
-    static OfflineBackend backend(systemDictionaries, CLARIVO_TEST_DATA_DIR);
+    static OfflineBackend backend(systemDictionaries);
     return backend;
 }
 
@@ -215,12 +215,12 @@ TEST(OfflineBackendTest, ServesOnlyTheDictionariesThatArePresent) {
         std::filesystem::copy_file(systemDictionaries / (std::string("en_US") + extension),
                                    directory / (std::string("en_US") + extension),
                                    std::filesystem::copy_options::overwrite_existing);
-    OfflineBackend backend(directory, CLARIVO_TEST_DATA_DIR);
+    OfflineBackend backend(directory);
     EXPECT_EQ(backend.config().targetLanguages.size(), 1u);
     EXPECT_EQ(check(backend, "Ich habe heute einen Apfel gegessen", "de").status, ResultStatus::unclear);
     EXPECT_EQ(check(backend, "I recieved it", "en").status, ResultStatus::corrected);
 
-    OfflineBackend empty(directory / "missing", CLARIVO_TEST_DATA_DIR);
+    OfflineBackend empty(directory / "missing");
     EXPECT_TRUE(empty.config().targetLanguages.empty());
     EXPECT_EQ(check(empty, "I recieved it", "en").status, ResultStatus::unclear);
     std::filesystem::remove_all(directory);
