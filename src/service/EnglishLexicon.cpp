@@ -110,7 +110,8 @@ void EnglishLexicon::load() {
         std::vector<std::string_view> offered;
         offered.reserve(lowerLevels_.size());
         for (const auto& [word, level] : lowerLevels_)
-            offered.push_back(word);
+            if (words_.contains(word))
+                offered.push_back(word);
         trie_ = WordTrie(std::move(offered));
         loadSenseCounts();
         rareWords_ = rare.get();

@@ -54,8 +54,9 @@ public:
     std::uint32_t usage(std::string_view lowerWord);
     // Whether the lower-case word is one of the rare words.
     bool isRare(std::string_view lowerWord);
-    // The words of the lists up to rarestLevel at most `maxEdits` edits (a letter added, dropped or
-    // changed, or two neighbours swapped) away from the lower-case `word`, in lower case.
+    // The words the lists spell in lower case (no names), up to rarestLevel, at most `maxEdits` edits (a
+    // letter added, dropped or changed, or two neighbours swapped) away from the lower-case `word`, in lower
+    // case.
     std::vector<std::string> near(std::string_view word, int maxEdits);
     void load();
 
