@@ -36,8 +36,8 @@ public:
     struct Sets {
         WordSet beVerb, thereNext, theyAreNext, youAreNext, thanPrevious, thanTwoPrevious, thenPrevious,
             tooPrevious, tooNext, losePrevious, loosePrevious, affectPrevious, effectPrevious, itIsNext,
-            whoIsNext, prepositions, auxiliaries, stayVerbs, articles, adjectiveEndings, notComparative, irregularPast, pastIsBase, modal, notAVerb,
-            notASubjectAfter, itSubjectAfter;
+            whoIsNext, prepositions, auxiliaries, stayVerbs, articles, adjectiveEndings, notComparative,
+            irregularPast, pastIsBase, modal, notAVerb, notASubjectAfter, itSubjectAfter;
     };
 
     // Throws RuleTableError when a table lacks a set the rules need.
