@@ -5,6 +5,7 @@
 #include "app/platform/QtMainLoop.h"
 #include "app/platform/QtServiceProcess.h"
 #include "app/platform/QtSpeech.h"
+#include "app/platform/SuperKeyName.h"
 #include "app/platform/SystemShortcuts.h"
 #include "app/platform/XDGLoginItem.h"
 #include "app/shell/AppController.h"
@@ -111,7 +112,11 @@ int runApplication(int argc, char** argv, SingleInstance& instance, std::optiona
     std::vector<char*> arguments = qtArguments(argc, argv, session);
     int count = static_cast<int>(arguments.size()) - 1;
     QApplication application(count, arguments.data());
-    QApplication::setApplicationDisplayName(QStringLiteral("Clarivo"));
+    // Not the display name: Qt appends that to every window title that does not end with it
+    // ("Clarivo Settings — Clarivo"). The application name serves where a name is asked for.
+    QApplication::setApplicationName(QStringLiteral("Clarivo"));
+    SuperKeyName superKeyName;
+    QApplication::installTranslator(&superKeyName);
     // Matches the installed desktop entry, so that desktops show its name and icon for the windows.
     const QString applicationID = QString::fromUtf8(product::applicationID.data(),
                                                     static_cast<qsizetype>(product::applicationID.size()));
@@ -128,6 +133,7 @@ int runApplication(int argc, char** argv, SingleInstance& instance, std::optiona
     QtClipboard clipboard;
     std::unique_ptr<GlobalShortcutInterface> shortcuts =
         openSystemShortcuts(session, QCoreApplication::applicationFilePath().toStdString());
+    std::unique_ptr<GlobalShortcutInterface> panelKeys = openMomentaryKeys(session);
     QtSpeech speech;
     XDGLoginItem loginItem = XDGLoginItem::forCurrentUser(CLARIVO_INSTALLED_EXECUTABLE);
     auto transport = std::make_shared<CurlTransport>(loop);
@@ -149,6 +155,7 @@ int runApplication(int argc, char** argv, SingleInstance& instance, std::optiona
         [] { QCoreApplication::quit(); },
     };
     dependencies.serviceProcess = &serviceProcess;
+    dependencies.panelKeys = panelKeys.get();
     // Measurements compare with the monitor that reads on every tick.
     if (!std::getenv("CLARIVO_POLL_ONLY"))
         dependencies.accessibilityEvents = &accessibility;
