@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
 namespace clarivo::e2e {
 namespace {
 
 const std::string misspelt = "I recieve teh mesage tommorow.";
 const std::string corrected = "I receive the message tomorrow.";
 const std::string checkRequest = "POST /v1/correct/text";
+const std::string resumed = "Reading goes on";
 
 class ShellTest : public ApplicationFixture {
 protected:
@@ -76,6 +81,76 @@ TEST_F(ShellTest, ASecondStartOpensTheRunningOnesSettingsAndAnotherQuitsIt) {
     ASSERT_TRUE(runToEnd({ClarivoUnderTest::clarivoProgram(), "--quit"})) << app->logs();
     ASSERT_TRUE(desktop->waitUntil([&] { return app->clarivoExited(); }, 10s)) << app->logs();
     EXPECT_EQ(app->clarivo()->exitStatus(), 0) << app->logs();
+}
+
+TEST_F(ShellTest, ReadingResumesWhenTheAccessibilityRegistryIsRestarted) {
+    const char* registryID = std::getenv("CLARIVO_SESSION_REGISTRY_PID");
+    if (!registryID)
+        GTEST_SKIP() << "the desktop session names no registry";
+    launch();
+    openTarget();
+    focus("entry");
+    ASSERT_TRUE(Desktop::type(misspelt));
+    expectSuggestion("Corrected", corrected);
+
+    const auto registry = static_cast<ProcessID>(std::stol(registryID));
+    ASSERT_EQ(::kill(registry, SIGTERM), 0);
+    ASSERT_TRUE(desktop->waitUntil([&] { return ::kill(registry, 0) != 0; }, 5s));
+    // A moment without any registry, while Clarivo keeps reading.
+    EXPECT_FALSE(desktop->waitUntil([&] { return app->clarivoExited(); }, 1s)) << app->logs();
+    std::string error;
+    std::unique_ptr<TargetProcess> restarted =
+        TargetProcess::start({"/usr/libexec/at-spi2-registryd"}, error, "/dev/null");
+    ASSERT_TRUE(restarted) << error;
+
+    // A field of its own, so that the focus moves too. The new registry knows nothing of Qt's windows,
+    // so this test can no longer read the panel: what Clarivo read shows in what it sent.
+    focus("text");
+    ASSERT_TRUE(Desktop::type(resumed));
+    EXPECT_TRUE(desktop->waitUntil([&] { return app->proxy()->received(resumed); }, 15s)) << app->logs();
+    EXPECT_FALSE(app->clarivoExited()) << app->logs();
+}
+
+TEST_F(ShellTest, ReadingResumesWhenTheAccessibilityBusIsRestarted) {
+    const char* launcherID = std::getenv("CLARIVO_SESSION_BUS_LAUNCHER_PID");
+    if (!launcherID)
+        GTEST_SKIP() << "the desktop session names no accessibility bus launcher";
+    launch();
+    openTarget();
+    focus("entry");
+    ASSERT_TRUE(Desktop::type(misspelt));
+    expectSuggestion("Corrected", corrected);
+
+    const auto launcher = static_cast<ProcessID>(std::stol(launcherID));
+    ASSERT_EQ(::kill(launcher, SIGTERM), 0);
+    ASSERT_TRUE(desktop->waitUntil([&] { return ::kill(launcher, 0) != 0; }, 5s));
+    EXPECT_FALSE(desktop->waitUntil([&] { return app->clarivoExited(); }, 2s)) << app->logs();
+
+    std::string error;
+    std::unique_ptr<TargetProcess> restarted = TargetProcess::start(
+        {"/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"}, error, "/dev/null");
+    ASSERT_TRUE(restarted) << error;
+    ASSERT_TRUE(desktop->waitUntil(
+        [] {
+            return runToEnd({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                             "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
+                             "string:IsEnabled", "variant:boolean:true"});
+        },
+        5s));
+    // Clarivo starts afresh in its own process. Applications that were on the old bus stay off the
+    // new one, this test's own reader included; a window opened now is on it, and is found through X.
+    EXPECT_TRUE(
+        desktop->waitUntil([&] { return app->logs().find("starts afresh") != std::string::npos; }, 10s))
+        << app->logs();
+    target = TargetProcess::start({gtk3().program, gtk3().identifier}, error);
+    ASSERT_TRUE(target) << error;
+    ASSERT_EQ(target->readLine(20s), "ready");
+    ASSERT_TRUE(runToEnd({"xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                          std::to_string(target->processID()), ".", "windowactivate", "--sync"}));
+    focus("text");
+    ASSERT_TRUE(Desktop::type(resumed));
+    EXPECT_TRUE(desktop->waitUntil([&] { return app->proxy()->received(resumed); }, 20s)) << app->logs();
+    EXPECT_FALSE(app->clarivoExited()) << app->logs();
 }
 
 TEST_F(ShellTest, WithoutAnyBusClarivoRunsAndEndsCleanlyOnSIGTERM) {
