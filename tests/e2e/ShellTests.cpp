@@ -77,6 +77,11 @@ TEST_F(ShellTest, ASecondStartOpensTheRunningOnesSettingsAndAnotherQuitsIt) {
     ASSERT_TRUE(runToEnd({ClarivoUnderTest::clarivoProgram(), "--settings"})) << app->logs();
     waitForUI("the running Clarivo's settings window",
               [](const UI& ui) { return contains(ui, "label", "App language"); });
+    // The title the window manager shows names Clarivo once.
+    const std::optional<std::string> window = outputOf({"xdotool", "search", "--name", "^Clarivo Settings$"});
+    ASSERT_TRUE(window);
+    EXPECT_EQ(outputOf({"xprop", "-id", window->substr(0, window->find('\n')), "_NET_WM_NAME"}),
+              "_NET_WM_NAME(UTF8_STRING) = \"Clarivo Settings\"\n");
 
     ASSERT_TRUE(runToEnd({ClarivoUnderTest::clarivoProgram(), "--quit"})) << app->logs();
     ASSERT_TRUE(desktop->waitUntil([&] { return app->clarivoExited(); }, 10s)) << app->logs();
