@@ -15,6 +15,7 @@ const std::string misspelt = "I recieve teh mesage tommorow.";
 const std::string corrected = "I receive the message tomorrow.";
 const std::string checkRequest = "POST /v1/correct/text";
 const std::string resumed = "Reading goes on";
+const std::string registryName = "org.a11y.atspi.Registry";
 
 class ShellTest : public ApplicationFixture {
 protected:
@@ -31,6 +32,36 @@ protected:
     }
 
     std::size_t checks() const { return app->proxy()->count(checkRequest); }
+
+    // The address of the session's accessibility bus.
+    static std::optional<std::string> accessibilityBus() {
+        const std::optional<std::string> reply =
+            outputOf({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                      "org.a11y.Bus.GetAddress"});
+        return reply ? quoted(*reply) : std::nullopt;
+    }
+    // The process that owns a name on a bus ("--session" or "--bus=ADDRESS").
+    static std::optional<ProcessID> ownerOf(const std::string& name, const std::string& bus) {
+        const std::optional<std::string> reply = outputOf(
+            {"dbus-send", bus, "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + name});
+        const std::size_t number = reply ? reply->find("uint32 ") : std::string::npos;
+        if (number == std::string::npos)
+            return std::nullopt;
+        return static_cast<ProcessID>(std::stol(reply->substr(number + 7)));
+    }
+    static std::optional<std::string> quoted(const std::string& reply) {
+        const std::size_t open = reply.find('"');
+        const std::size_t close = reply.rfind('"');
+        if (open == std::string::npos || close <= open)
+            return std::nullopt;
+        return reply.substr(open + 1, close - open - 1);
+    }
+    // Ends a process of the session (not one this test started) by its id, and waits until it is gone.
+    void endAndWait(ProcessID process) {
+        ASSERT_EQ(::kill(process, SIGTERM), 0);
+        ASSERT_TRUE(desktop->waitUntil([&] { return ::kill(process, 0) != 0; }, 5s));
+    }
 
     // Clarivo without any D-Bus session or display to find an accessibility bus through.
     static std::vector<std::string> withoutAnyBus() {
@@ -89,24 +120,21 @@ TEST_F(ShellTest, ASecondStartOpensTheRunningOnesSettingsAndAnotherQuitsIt) {
 }
 
 TEST_F(ShellTest, ReadingResumesWhenTheAccessibilityRegistryIsRestarted) {
-    const char* registryID = std::getenv("CLARIVO_SESSION_REGISTRY_PID");
-    if (!registryID)
-        GTEST_SKIP() << "the desktop session names no registry";
     launch();
     openTarget();
     focus("entry");
     ASSERT_TRUE(Desktop::type(misspelt));
     expectSuggestion("Corrected", corrected);
 
-    const auto registry = static_cast<ProcessID>(std::stol(registryID));
-    ASSERT_EQ(::kill(registry, SIGTERM), 0);
-    ASSERT_TRUE(desktop->waitUntil([&] { return ::kill(registry, 0) != 0; }, 5s));
-    // A moment without any registry, while Clarivo keeps reading.
+    const std::optional<std::string> bus = accessibilityBus();
+    ASSERT_TRUE(bus);
+    const std::optional<ProcessID> registry = ownerOf(registryName, "--bus=" + *bus);
+    ASSERT_TRUE(registry);
+    endAndWait(*registry);
+    // A moment without any registry, while Clarivo keeps reading; then the bus starts another.
     EXPECT_FALSE(desktop->waitUntil([&] { return app->clarivoExited(); }, 1s)) << app->logs();
-    std::string error;
-    std::unique_ptr<TargetProcess> restarted =
-        TargetProcess::start({"/usr/libexec/at-spi2-registryd"}, error, "/dev/null");
-    ASSERT_TRUE(restarted) << error;
+    ASSERT_TRUE(runToEnd({"dbus-send", "--bus=" + *bus, "--print-reply", "--dest=" + registryName,
+                          "/org/a11y/atspi/registry", "org.freedesktop.DBus.Peer.Ping"}));
 
     // A field of its own, so that the focus moves too. The new registry knows nothing of Qt's windows,
     // so this test can no longer read the panel: what Clarivo read shows in what it sent.
@@ -117,36 +145,27 @@ TEST_F(ShellTest, ReadingResumesWhenTheAccessibilityRegistryIsRestarted) {
 }
 
 TEST_F(ShellTest, ReadingResumesWhenTheAccessibilityBusIsRestarted) {
-    const char* launcherID = std::getenv("CLARIVO_SESSION_BUS_LAUNCHER_PID");
-    if (!launcherID)
-        GTEST_SKIP() << "the desktop session names no accessibility bus launcher";
     launch();
     openTarget();
     focus("entry");
     ASSERT_TRUE(Desktop::type(misspelt));
     expectSuggestion("Corrected", corrected);
 
-    const auto launcher = static_cast<ProcessID>(std::stol(launcherID));
-    ASSERT_EQ(::kill(launcher, SIGTERM), 0);
-    ASSERT_TRUE(desktop->waitUntil([&] { return ::kill(launcher, 0) != 0; }, 5s));
+    const std::optional<ProcessID> launcher = ownerOf("org.a11y.Bus", "--session");
+    ASSERT_TRUE(launcher);
+    endAndWait(*launcher);
     EXPECT_FALSE(desktop->waitUntil([&] { return app->clarivoExited(); }, 2s)) << app->logs();
+    // The session bus starts another launcher, which the session ends with itself.
+    ASSERT_TRUE(runToEnd({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                          "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
+                          "variant:boolean:true"}));
 
-    std::string error;
-    std::unique_ptr<TargetProcess> restarted = TargetProcess::start(
-        {"/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"}, error, "/dev/null");
-    ASSERT_TRUE(restarted) << error;
-    ASSERT_TRUE(desktop->waitUntil(
-        [] {
-            return runToEnd({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                             "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
-                             "string:IsEnabled", "variant:boolean:true"});
-        },
-        5s));
     // Clarivo starts afresh in its own process. Applications that were on the old bus stay off the
     // new one, this test's own reader included; a window opened now is on it, and is found through X.
     EXPECT_TRUE(
         desktop->waitUntil([&] { return app->logs().find("starts afresh") != std::string::npos; }, 10s))
         << app->logs();
+    std::string error;
     target = TargetProcess::start({gtk3().program, gtk3().identifier}, error);
     ASSERT_TRUE(target) << error;
     ASSERT_EQ(target->readLine(20s), "ready");
