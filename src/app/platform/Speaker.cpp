@@ -26,17 +26,22 @@ void Speaker::prepare() {
     speech_.prepare();
 }
 
+// Reports may come from the engine's thread; they are handled on the main loop, while the speaker exists.
+std::function<void()> Speaker::onMainLoop(void (Speaker::*handle)()) {
+    return [weak = weak_from_this(), &loop = loop_, handle] {
+        loop.post([weak, handle] {
+            if (auto self = weak.lock())
+                ((*self).*handle)();
+        });
+    };
+}
+
 // Installed on first use: shared_from_this is not available in the constructor.
 void Speaker::listen() {
     if (listening_)
         return;
     listening_ = true;
-    speech_.setListener([weak = weak_from_this(), &loop = loop_](SpeechInterface::End) {
-        loop.post([weak] {
-            if (auto self = weak.lock())
-                self->ended();
-        });
-    });
+    speech_.setListener([ended = onMainLoop(&Speaker::ended)](SpeechInterface::End) { ended(); });
 }
 
 void Speaker::toggle(const std::string& text, const std::string& bcp47) {
@@ -57,12 +62,7 @@ void Speaker::toggle(const std::string& text, const std::string& bcp47) {
         // The watchdog also ends a reading whose engine never becomes ready (a wedged daemon).
         waiting_ = reading;
         armWatchdog(watchdogDelay(text));
-        speech_.whenReady([weak = weak_from_this(), &loop = loop_] {
-            loop.post([weak] {
-                if (auto self = weak.lock())
-                    self->engineReady();
-            });
-        });
+        speech_.whenReady(onMainLoop(&Speaker::engineReady));
     }
     if (onChange)
         onChange(true);
@@ -82,10 +82,7 @@ void Speaker::engineReady() {
 void Speaker::cancelWaiting() {
     waiting_.reset();
     speech_.whenReady(nullptr);
-    loop_.post([weak = weak_from_this()] {
-        if (auto self = weak.lock())
-            self->ended();
-    });
+    onMainLoop (&Speaker::ended)();
 }
 
 void Speaker::armWatchdog(MainLoop::Duration delay) {

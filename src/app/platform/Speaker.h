@@ -42,6 +42,7 @@ private:
         std::string bcp47;
     };
 
+    std::function<void()> onMainLoop(void (Speaker::*handle)());
     void listen();
     void start(const Reading& reading);
     void engineReady();
