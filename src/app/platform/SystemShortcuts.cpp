@@ -98,4 +98,10 @@ std::unique_ptr<GlobalShortcutInterface> openSystemShortcuts(const DesktopSessio
     return std::make_unique<NoShortcuts>();
 }
 
+std::unique_ptr<GlobalShortcutInterface> openMomentaryKeys(const DesktopSession& session) {
+    if (session.wayland || !session.x11Display)
+        return nullptr;
+    return open(ShortcutRoute::x11KeyGrab, {});
+}
+
 } // namespace clarivo

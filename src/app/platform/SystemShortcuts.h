@@ -26,4 +26,8 @@ std::vector<ShortcutRoute> shortcutRoutes(const DesktopSession& session);
 std::unique_ptr<GlobalShortcutInterface> openSystemShortcuts(const DesktopSession& session,
                                                              const std::string& program);
 
+// Key grabs that last only a moment (while the pointer is over the panel), in an X11 session; null
+// elsewhere: a Wayland desktop gives an X grab only the keys of X applications.
+std::unique_ptr<GlobalShortcutInterface> openMomentaryKeys(const DesktopSession& session);
+
 } // namespace clarivo
