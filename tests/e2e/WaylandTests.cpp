@@ -87,6 +87,26 @@ TEST_F(WaylandTest, ThePanelFloatsAboveTheEditorWithoutTakingItsKeyboard) {
     expectAboveAndUnfocused("once it showed the suggestion");
 }
 
+// The shortcut goes the desktop's own way: KDE's global-shortcut service inside kwin, a custom
+// keybinding that GNOME's settings daemon runs. A desktop with no way at all gets it said.
+TEST_F(WaylandTest, TheDesktopsShortcutRouteChecksTheSentenceOrClarivoSaysThereIsNone) {
+    setup.autoCheck = false;
+    launch();
+    openTarget();
+    focus("entry");
+    ASSERT_TRUE(typeOnTheSeat(misspelt));
+    waitForUI("the hint to check", [](const UI& ui) { return contains(ui, "label", emptyHint); });
+    if (compositor() != "kwin" && compositor() != "gnome-shell") {
+        EXPECT_TRUE(desktop->waitUntil(
+            [&] { return app->logs().find("offers no global shortcut") != std::string::npos; }, 5s))
+            << app->logs();
+        return;
+    }
+    ASSERT_TRUE(runToEnd({"session-key", "ctrl+alt+space"}));
+    expectSuggestion("Corrected", corrected);
+    expectEditorFocused("after the shortcut");
+}
+
 TEST_F(WaylandTest, NeverReadsAPasswordField) {
     launch();
     openTarget();

@@ -187,7 +187,12 @@ void FakeShortcutPortal::handleCall(const std::string& interface, const std::str
     g_variant_get(parameters, "(&oa(sa{sv})&s@a{sv})", &session, &shortcuts, nullptr, &options);
     const gchar* id = nullptr;
     GVariant* properties = nullptr;
+    GVariantBuilder bound;
+    g_variant_builder_init(&bound, G_VARIANT_TYPE("a(sa{sv})"));
     while (g_variant_iter_next(shortcuts, "(&s@a{sv})", &id, &properties)) {
+        if (!options_.bindsNothing)
+            g_variant_builder_add(&bound, "(s@a{sv})", id,
+                                  g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0));
         Binding binding{session, id, {}, {}};
         const gchar* text = nullptr;
         if (g_variant_lookup(properties, "description", "&s", &text))
@@ -202,7 +207,10 @@ void FakeShortcutPortal::handleCall(const std::string& interface, const std::str
     const std::string request = handlePath(invocation, "request", options, "handle_token");
     g_variant_unref(options);
     g_dbus_method_invocation_return_value(call, g_variant_new("(o)", request.c_str()));
-    respond(request, options_.bindResponse, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0));
+    GVariantBuilder results;
+    g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&results, "{sv}", "shortcuts", g_variant_builder_end(&bound));
+    respond(request, options_.bindResponse, g_variant_builder_end(&results));
 }
 
 } // namespace clarivo::testing_support

@@ -23,6 +23,8 @@ public:
         bool offersShortcuts = true;
         // The Response code of BindShortcuts: 0 bound, 1 the user cancelled, 2 failed.
         guint32 bindResponse = 0;
+        // Answers success and lists no shortcut, as KDE's portal does for a program it cannot name.
+        bool bindsNothing = false;
     };
     struct Binding {
         std::string session;

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace clarivo {
 namespace {
@@ -150,12 +152,21 @@ TEST_F(PortalGlobalShortcutsTest, AnotherPresetReplacesTheSessionAndUnregisterin
     EXPECT_TRUE(closed(second->session)) << "unregistering left the session open";
 }
 
-TEST_F(PortalGlobalShortcutsTest, ABindingTheDesktopDeclinesMakesTheShortcutUnavailable) {
-    start({.bindResponse = 1});
-    choose("ctrlOptSpace");
-    ASSERT_TRUE(binding(1));
-    EXPECT_TRUE(iterateUntil([&] { return !shortcuts->available(); }))
-        << "a declined binding still counts as a working shortcut";
+TEST_F(PortalGlobalShortcutsTest, ABindingTheDesktopDeclinesOrLeavesOutMakesTheShortcutUnavailable) {
+    const std::vector<std::pair<const char*, FakeShortcutPortal::Options>> cases{
+        {"the user cancelled", {.bindResponse = 1}},
+        {"success with no shortcut bound", {.bindsNothing = true}},
+    };
+    for (const auto& [name, options] : cases) {
+        start(options);
+        choose("ctrlOptSpace");
+        ASSERT_TRUE(binding(1)) << name;
+        EXPECT_TRUE(iterateUntil([&] { return !shortcuts->available(); }))
+            << name << ": the shortcut still counts as working";
+        hotKey.reset();
+        shortcuts.reset();
+        portal.reset();
+    }
 }
 
 } // namespace

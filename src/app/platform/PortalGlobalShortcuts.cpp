@@ -151,9 +151,27 @@ void activated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const
         binding->onPress();
 }
 
-void bound(const std::shared_ptr<Binding>& binding, guint32 response, GVariant*) {
+// The results list the shortcuts the desktop bound; a portal may answer success and bind none
+// (KDE's, for a program it cannot name).
+bool listsShortcut(GVariant* results) {
+    GVariant* shortcuts = g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"));
+    if (!shortcuts)
+        return false;
+    bool listed = false;
+    GVariantIter iterator;
+    g_variant_iter_init(&iterator, shortcuts);
+    const gchar* id = nullptr;
+    while (!listed && g_variant_iter_next(&iterator, "(&s@a{sv})", &id, nullptr))
+        listed = std::string_view(id) == PortalGlobalShortcuts::shortcutID;
+    g_variant_unref(shortcuts);
+    return listed;
+}
+
+void bound(const std::shared_ptr<Binding>& binding, guint32 response, GVariant* results) {
     if (response != responseSuccess)
         refuse(*binding, "the desktop declined");
+    else if (!listsShortcut(results))
+        refuse(*binding, "the desktop bound nothing");
 }
 
 GVariant* bindArguments(const Binding& binding) {
