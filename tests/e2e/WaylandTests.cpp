@@ -88,7 +88,8 @@ TEST_F(WaylandTest, ThePanelFloatsAboveTheEditorWithoutTakingItsKeyboard) {
 }
 
 // The shortcut goes the desktop's own way: KDE's global-shortcut service inside kwin, a custom
-// keybinding that GNOME's settings daemon runs. A desktop with no way at all gets it said.
+// keybinding that GNOME's settings daemon runs. A desktop with no way at all, or a portal that
+// binds nothing, gets it said.
 TEST_F(WaylandTest, TheDesktopsShortcutRouteChecksTheSentenceOrClarivoSaysThereIsNone) {
     setup.autoCheck = false;
     launch();
@@ -98,7 +99,8 @@ TEST_F(WaylandTest, TheDesktopsShortcutRouteChecksTheSentenceOrClarivoSaysThereI
     waitForUI("the hint to check", [](const UI& ui) { return contains(ui, "label", emptyHint); });
     if (compositor() != "kwin" && compositor() != "gnome-shell") {
         EXPECT_TRUE(desktop->waitUntil(
-            [&] { return app->logs().find("offers no global shortcut") != std::string::npos; }, 5s))
+            [&] { return app->logs().find("the check-now command stays in the menu") != std::string::npos; },
+            5s))
             << app->logs();
         return;
     }

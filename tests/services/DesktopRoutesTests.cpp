@@ -88,7 +88,7 @@ TEST(ShortcutRoutesTest, FollowTheDesktopAndTheDisplayServer) {
         {"KDE on X11",
          {{"DISPLAY", ":0"}, {"XDG_CURRENT_DESKTOP", "KDE"}},
          {R::kdeGlobalAccel, R::x11KeyGrab}},
-        {"GNOME on Wayland", gnomeWayland, {R::desktopPortal, R::gnomeKeybinding}},
+        {"GNOME on Wayland", gnomeWayland, {R::gnomeKeybinding, R::desktopPortal}},
         {"GNOME on X11", {{"DISPLAY", ":0"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}, {R::x11KeyGrab}},
         // Xwayland's key grab sees no key while a Wayland application has the focus.
         {"sway",

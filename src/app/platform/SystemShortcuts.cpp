@@ -85,10 +85,12 @@ std::vector<ShortcutRoute> shortcutRoutes(const DesktopSession& session) {
         routes.push_back(ShortcutRoute::kdeGlobalAccel);
     if (!session.wayland && session.x11Display)
         routes.push_back(ShortcutRoute::x11KeyGrab);
-    if (session.wayland)
-        routes.push_back(ShortcutRoute::desktopPortal);
+    // GNOME's own keybindings work on every GNOME; a portal there may offer global shortcuts only
+    // through another desktop's backend, which cannot grab keys under GNOME's compositor.
     if (session.wayland && session.is("GNOME"))
         routes.push_back(ShortcutRoute::gnomeKeybinding);
+    if (session.wayland)
+        routes.push_back(ShortcutRoute::desktopPortal);
     return routes;
 }
 

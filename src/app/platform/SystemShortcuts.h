@@ -13,8 +13,8 @@ namespace clarivo {
 enum class ShortcutRoute {
     kdeGlobalAccel,  // KDE's global-shortcut service, on Plasma under X11 and Wayland
     x11KeyGrab,      // a key grab on the X root window, in an X11 session
-    desktopPortal,   // the desktop portal's GlobalShortcuts, on Wayland where its backend offers them
     gnomeKeybinding, // a custom keybinding in GNOME's settings that runs a command
+    desktopPortal,   // the desktop portal's GlobalShortcuts, on Wayland where its backend offers them
 };
 
 // The routes worth trying in this session, best first; empty when the desktop offers none (an X
