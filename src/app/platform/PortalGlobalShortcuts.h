@@ -40,6 +40,8 @@ public:
     // for a key it cannot name.
     static std::string trigger(std::uint32_t keySym, std::uint32_t modifiers);
 
+    // One combination's portal session and requests, shared with the signal handlers, which
+    // outlive it only as weak references.
     struct Binding;
 
 private:
