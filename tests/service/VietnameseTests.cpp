@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace clarivo {
 namespace {
@@ -59,8 +60,17 @@ TEST(VietnameseTonesTest, MovesTheToneMarkBetweenTheOlderAndTheNewerPlace) {
 // A small word list and counts, so that each rule shows on its own.
 class VietnameseSyllablesTest : public testing::Test {
 protected:
+    // Each test has a folder of its own: ctest runs the tests of this fixture side by side.
+    static std::filesystem::path folder() {
+        std::filesystem::path path = std::filesystem::path(testing::TempDir()) /
+                                     ("vi-syllables-" + std::to_string(getpid()) + "-" +
+                                      testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(path);
+        return path;
+    }
+
     static std::filesystem::path write(const std::string& name, const std::string& text) {
-        std::filesystem::path path = std::filesystem::path(testing::TempDir()) / name;
+        std::filesystem::path path = folder() / name;
         std::ofstream(path) << text;
         return path;
     }
@@ -70,6 +80,8 @@ protected:
     std::filesystem::path counts = write("vi-test-counts.tsv", "# syllable\tcount\nmột\t50\nmốt\t5\ntrừ\t40\n"
                                                                "trữ\t3\nlưu trữ\t4\ndưới\t9\nđuối\t1\n");
     VietnameseSyllables syllables{words, counts};
+
+    void TearDown() override { std::filesystem::remove_all(folder()); }
 };
 
 TEST_F(VietnameseSyllablesTest, TellsWordsThatNoSyllableIsSpelledLike) {
@@ -123,7 +135,7 @@ TEST_F(VietnameseSyllablesTest, AMissingOrMalformedCountsFileIsAClearError) {
         }
         return std::string("no error");
     };
-    std::filesystem::path missing = std::filesystem::path(testing::TempDir()) / "vi-absent.tsv";
+    std::filesystem::path missing = folder() / "vi-absent.tsv";
     EXPECT_EQ(messageOf(missing), "cannot read " + missing.string());
     for (const char* text : {"một 50\n", "một\tmany\n", "\t3\n", "một\t-1\n", "một\t99999999999\n"}) {
         std::filesystem::path bad = write("vi-bad.tsv", std::string("# comment\n") + text);
