@@ -33,5 +33,8 @@ struct ShortcutKeys {
 std::span<const ShortcutKeys> shortcutChoices();
 // The choice with this raw value; null when none has it.
 const ShortcutKeys* shortcutKeys(std::string_view preset);
+// The X keysym name of a key a choice can hold ("space", "k"), the name desktops' shortcut
+// settings use; empty for any other key.
+std::string_view keySymName(std::uint32_t keySym);
 
 } // namespace clarivo

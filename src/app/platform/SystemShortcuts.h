@@ -14,10 +14,12 @@ enum class ShortcutRoute {
     kdeGlobalAccel,  // KDE's global-shortcut service, on Plasma under X11 and Wayland
     x11KeyGrab,      // a key grab on the X root window, in an X11 session
     gnomeKeybinding, // a custom keybinding in GNOME's settings that runs a command
+    desktopPortal,   // the desktop portal's GlobalShortcuts, on Wayland where its backend offers them
 };
 
 // The routes worth trying in this session, best first; empty when the desktop offers none (an X
-// key grab sees nothing while a Wayland application has the focus).
+// key grab sees nothing while a Wayland application has the focus). Whether the portal offers
+// global shortcuts is known only once asked.
 std::vector<ShortcutRoute> shortcutRoutes(const DesktopSession& session);
 
 // The first route of the session that opens, for the running Qt application. On GNOME a press runs
