@@ -246,15 +246,28 @@ GrammarRules::GrammarRules(const RuleTables& tables) {
     vowelSoundUn_ = tables.set(articles, "vowel-sound-un").words();
     silentH_ = tables.set(articles, "silent-h").words();
     vowelSoundLetters_ = tables.set(articles, "vowel-sound-letters");
-    for (const auto& [typed, full] : tables.rows("english-contractions.tsv")) {
-        if (full.size() != 1)
-            throw RuleTableError("english-contractions.tsv: " + typed + " needs exactly one contraction");
-        contractions_.emplace(typed, full.front());
-    }
+    readPairs(tables, "english-contractions.tsv", contractions_);
+    readPairs(tables, "english-irregular-pasts.tsv", irregularPasts_);
     for (const auto& [language, words] : tables.rows("repetitions.tsv"))
         for (const std::string& word : words)
             repetitions_.emplace_back(language + " " + word);
     std::sort(repetitions_.begin(), repetitions_.end());
+}
+
+void GrammarRules::readPairs(const RuleTables& tables, std::string_view file,
+                             std::map<std::string, std::string, std::less<>>& pairs) {
+    for (const auto& [typed, meant] : tables.rows(file)) {
+        if (meant.size() != 1)
+            throw RuleTableError(std::string(file) + ": " + typed + " needs exactly one word beside it");
+        pairs.emplace(typed, meant.front());
+    }
+}
+
+std::optional<std::string> GrammarRules::irregularPast(std::string_view word) const {
+    auto found = irregularPasts_.find(word);
+    if (found == irregularPasts_.end())
+        return std::nullopt;
+    return found->second;
 }
 
 std::vector<Change> GrammarRules::check(const std::vector<Token>& tokens, const IsWord& isWord) const {

@@ -54,6 +54,10 @@ public:
     // known sound.
     std::optional<bool> takesAn(std::string_view word) const;
 
+    // The past form of an English verb written as if it were regular ("buyed" gives
+    // "bought"), for a lower-case word.
+    std::optional<std::string> irregularPast(std::string_view word) const;
+
     // Whether a word written twice in a row is a mistake in `language` ("the the"), for a
     // lower-case word. Vietnamese doubles words on purpose ("từ từ"); a few words elsewhere too.
     bool repetitionIsMistake(std::string_view language, std::string_view word) const;
@@ -61,12 +65,16 @@ public:
     const Sets& sets() const { return sets_; }
 
 private:
+    static void readPairs(const RuleTables& tables, std::string_view file,
+                          std::map<std::string, std::string, std::less<>>& pairs);
+
     Sets sets_;
     std::vector<std::string> consonantSounds_;
     std::vector<std::string> vowelSoundUn_;
     std::vector<std::string> silentH_;
     WordSet vowelSoundLetters_;
     std::map<std::string, std::string, std::less<>> contractions_;
+    std::map<std::string, std::string, std::less<>> irregularPasts_;
     std::vector<std::string> repetitions_; // "language word", sorted
 };
 

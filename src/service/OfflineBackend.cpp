@@ -147,7 +147,7 @@ private:
             reason = why;
         };
         std::string lowered = textcase::lower(original);
-        std::optional<std::string_view> past = isEnglish() ? rules::irregularPast(lowered) : std::nullopt;
+        std::optional<std::string> past = isEnglish() ? grammar_.irregularPast(lowered) : std::nullopt;
         std::optional<std::string> pronoun = isEnglish() ? rules::pronounI(original) : std::nullopt;
         ++checkedWords_;
         if (past) {

@@ -9,10 +9,6 @@
 // The small tables for what a spelling dictionary cannot see.
 namespace clarivo::service::rules {
 
-// The past form of an English verb written as if it were regular ("buyed" gives "bought"),
-// for a lower-case word.
-std::optional<std::string_view> irregularPast(std::string_view word);
-
 // "I" for a lone lower-case "i" and its contractions ("i'm" gives "I'm").
 std::optional<std::string> pronounI(std::string_view word);
 

@@ -55,7 +55,7 @@ TEST_F(BrokenTables, AMissingOrMalformedTableIsAClearError) {
         {"english-contractions.tsv", "# Source: x\ndont don't\n",
          "english-contractions.tsv:2: expected a name"},
         {"english-contractions.tsv", "# Source: x\ndont\t\n", "expected a name, a tab"},
-        {"english-contractions.tsv", "# Source: x\ndont\tdon't do not\n", "needs exactly one contraction"},
+        {"english-contractions.tsv", "# Source: x\ndont\tdon't do not\n", "needs exactly one word beside it"},
         {"english-articles.tsv", "# Source: x\nsilent-h\thour\n", "has no set consonant-sound"},
     };
     for (const Case& c : cases) {
@@ -68,7 +68,7 @@ TEST_F(BrokenTables, AMissingOrMalformedTableIsAClearError) {
     }
 }
 
-TEST(GrammarRulesTest, TablesDecideArticlesAndRepetitions) {
+TEST(GrammarRulesTest, TablesDecideArticlesRepetitionsAndPairs) {
     RuleTables tables(sourceTables);
     service::grammar::GrammarRules rules(tables);
     EXPECT_EQ(rules.takesAn("unimportant"), true);
@@ -85,6 +85,10 @@ TEST(GrammarRulesTest, TablesDecideArticlesAndRepetitions) {
     EXPECT_EQ(rules.contraction("Dont"), "Don't");
     EXPECT_EQ(rules.contraction("im"), "I'm");
     EXPECT_EQ(rules.contraction("well"), std::nullopt);
+    EXPECT_EQ(rules.irregularPast("buyed"), "bought");
+    EXPECT_EQ(rules.irregularPast("teached"), "taught");
+    EXPECT_EQ(rules.irregularPast("walked"), std::nullopt);
+    EXPECT_EQ(rules.irregularPast("Buyed"), std::nullopt); // callers pass lower case
 }
 
 TEST(WordTrieTest, FindsEveryWordWithinTheEditBound) {

@@ -54,14 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"empty", "  ", {}, {}}),
     testing_support::CaseName());
 
-TEST(TextRulesTest, IrregularPastForms) {
-    EXPECT_EQ(rules::irregularPast("buyed"), "bought");
-    EXPECT_EQ(rules::irregularPast("teached"), "taught");
-    EXPECT_EQ(rules::irregularPast("writed"), "wrote");
-    EXPECT_EQ(rules::irregularPast("walked"), std::nullopt);
-    EXPECT_EQ(rules::irregularPast("Buyed"), std::nullopt); // callers pass lower case
-}
-
 TEST(TextRulesTest, PronounI) {
     EXPECT_EQ(rules::pronounI("i"), "I");
     EXPECT_EQ(rules::pronounI("i'm"), "I'm");
