@@ -62,6 +62,22 @@ private:
         return isWord_(stem) || (doubled && isWord_(stem.substr(0, stem.size() - 1)));
     }
 
+    // "better in math then in history": a comparative a few words back in the same clause.
+    bool comparesInClause(std::size_t index) const {
+        constexpr std::size_t reach = 4;
+        if (index + 1 >= tokens_.size() || !joinedToNext(index) ||
+            sets_.thenPrevious.contains(previous(index)))
+            return false;
+        for (std::size_t back = 2; back <= reach && back <= index; ++back) {
+            if (!joinedToPrevious(index - back + 1))
+                return false;
+            std::string_view earlier = word(index - back);
+            if (sets_.thanTwoPrevious.contains(earlier) || earlier == "better" || earlier == "worse")
+                return true;
+        }
+        return false;
+    }
+
     // "a galvanic affect", "the steadying affect": an article, then a word shaped like an
     // adjective, so a noun must follow.
     bool isAdjectiveAfterArticle(std::size_t index) const {
@@ -119,10 +135,12 @@ private:
             to("you're");
         } else if (current == "you're" && (after == "own" || afterPreposition)) {
             to("your");
-        } else if (current == "then" && joinedToPrevious(index) &&
+        } else if (current == "then" && joinedToPrevious(index) && joinedToNext(index) &&
                    (isComparative(before) || sets_.thanPrevious.contains(before) ||
                     (index >= 2 && sets_.thanTwoPrevious.contains(word(index - 2)) &&
-                     joinedToPrevious(index - 1)))) {
+                     joinedToPrevious(index - 1)) ||
+                    comparesInClause(index))) {
+            // Only with what is compared after it: "she ate more then." is about time.
             to("than");
         } else if (current == "than" &&
                    (sets_.thenPrevious.contains(before) || tokens_[index].startsSentence)) {
