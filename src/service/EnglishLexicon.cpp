@@ -55,8 +55,15 @@ void EnglishLexicon::loadSenseCounts() {
     std::uint32_t count = 0;
     while (counts >> key >> sense >> count) {
         std::size_t end = key.find('%');
-        if (end != std::string::npos && key.find('_') > end)
-            usage_[key.substr(0, end)] += count;
+        if (end == std::string::npos || key.find('_') < end || end + 1 >= key.size())
+            continue;
+        std::string lemma = key.substr(0, end);
+        usage_[lemma] += count;
+        // The digit after "%" is the synset type: 1 noun, 2 verb, 3 adjective, 4 adverb, 5 satellite
+        // adjective.
+        int type = key[end + 1] - '0';
+        if (type >= 1 && type <= 5)
+            partsOfSpeech_[lemma] |= static_cast<std::uint8_t>(1u << type);
     }
 }
 
@@ -184,6 +191,19 @@ std::optional<EnglishLexicon::Variant> EnglishLexicon::regionalVariant(std::stri
     if (isAmerican == isBritish)
         return std::nullopt;
     return isAmerican ? american : british;
+}
+
+bool EnglishLexicon::isOnlyNoun(std::string_view lowerWord) {
+    constexpr std::uint8_t noun = 1u << 1;
+    load();
+    auto only = [&](const std::string& word) {
+        auto found = partsOfSpeech_.find(word);
+        return found != partsOfSpeech_.end() && found->second == noun;
+    };
+    std::string word(lowerWord);
+    if (partsOfSpeech_.contains(word))
+        return only(word);
+    return word.size() > 3 && word.ends_with('s') && only(word.substr(0, word.size() - 1));
 }
 
 bool EnglishLexicon::isRare(std::string_view lowerWord) {

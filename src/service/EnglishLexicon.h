@@ -52,6 +52,9 @@ public:
     // How often the lower-case word, or the word it is a form of ("changed" of "change"), was
     // seen in WordNet's tagged corpora; 0 for a word they do not count.
     std::uint32_t usage(std::string_view lowerWord);
+    // Whether every sense WordNet counts for the lower-case word, or the word it is a plural of,
+    // is a noun's; false for a word it does not count.
+    bool isOnlyNoun(std::string_view lowerWord);
     // Whether the lower-case word is one of the rare words.
     bool isRare(std::string_view lowerWord);
     // The words the lists spell in lower case (no names), up to rarestLevel, at most `maxEdits` edits (a
@@ -69,6 +72,8 @@ private:
     std::filesystem::path directory_;
     std::filesystem::path senseCounts_;
     std::unordered_map<std::string, std::uint32_t> usage_;
+    // Per word a bit for each part of speech of its counted senses: 1 << WordNet's synset type.
+    std::unordered_map<std::string, std::uint8_t> partsOfSpeech_;
     WordSet commonWords_;
     std::once_flag loaded_;
     std::unordered_map<std::string, Entry> words_;

@@ -22,8 +22,10 @@ bool isAllCapitals(std::string_view word) {
 
 class Rules {
 public:
-    Rules(const GrammarRules& grammar, const std::vector<Token>& tokens, const IsWord& isWord)
-        : grammar_(grammar), sets_(grammar.sets()), tokens_(tokens), isWord_(isWord) {
+    Rules(const GrammarRules& grammar, const std::vector<Token>& tokens, const IsWord& isWord,
+          const IsWord& isOnlyNoun)
+        : grammar_(grammar), sets_(grammar.sets()), tokens_(tokens), isWord_(isWord),
+          isOnlyNoun_(isOnlyNoun) {
         for (const Token& token : tokens)
             lowered_.push_back(textcase::lower(token.text));
     }
@@ -112,6 +114,9 @@ private:
         auto to = [&](std::string_view replacement) { change(index, replacement, FixReason::confusable); };
         bool beVerbBefore = sets_.beVerb.contains(before) && joinedToPrevious(index);
         // "of it is", "to you are": after a preposition only a possessive fits.
+        // "you're attention", "who's wife": "you are" and "who is" are not followed by a bare noun.
+        bool nounNext =
+            !after.empty() && textcase::startsLower(tokens_[index + 1].text) && isOnlyNoun_(after);
         bool afterPreposition =
             sets_.prepositions.contains(before) && joinedToPrevious(index) && !after.empty();
         // "their will be", "their had been": a possessive is never followed by a verb.
@@ -133,8 +138,9 @@ private:
             to("they're");
         } else if (current == "your" && sets_.youAreNext.contains(after)) {
             to("you're");
-        } else if (current == "you're" && (after == "own" || afterPreposition)) {
-            to("your");
+        } else if ((current == "you're" || current == "who's") &&
+                   (after == "own" || afterPreposition || nounNext)) {
+            to(current == "you're" ? "your" : "whose");
         } else if (current == "then" && joinedToPrevious(index) && joinedToNext(index) &&
                    (isComparative(before) || sets_.thanPrevious.contains(before) ||
                     (index >= 2 && sets_.thanTwoPrevious.contains(word(index - 2)) &&
@@ -164,8 +170,6 @@ private:
             to("its");
         } else if (current == "whose" && sets_.whoIsNext.contains(after)) {
             to("who's");
-        } else if (current == "who's" && afterPreposition) {
-            to("whose");
         }
     }
 
@@ -234,6 +238,7 @@ private:
     const GrammarRules::Sets& sets_;
     const std::vector<Token>& tokens_;
     const IsWord& isWord_;
+    const IsWord& isOnlyNoun_;
     std::vector<std::string> lowered_;
     std::vector<Change> changes_;
 };
@@ -288,8 +293,9 @@ std::optional<std::string> GrammarRules::irregularPast(std::string_view word) co
     return found->second;
 }
 
-std::vector<Change> GrammarRules::check(const std::vector<Token>& tokens, const IsWord& isWord) const {
-    return Rules(*this, tokens, isWord).run();
+std::vector<Change> GrammarRules::check(const std::vector<Token>& tokens, const IsWord& isWord,
+                                        const IsWord& isOnlyNoun) const {
+    return Rules(*this, tokens, isWord, isOnlyNoun).run();
 }
 
 std::optional<std::string> GrammarRules::contraction(std::string_view word) const {

@@ -27,7 +27,8 @@ struct Change {
     FixReason reason;
 };
 
-// Whether a word is spelled right.
+// Whether a word is spelled right; or, for the second test, whether a lower-case word is only ever
+// a noun ("attention", "wife").
 using IsWord = std::function<bool(std::string_view)>;
 
 // The rules and the word lists they read from the rule tables.
@@ -43,7 +44,8 @@ public:
     // Throws RuleTableError when a table lacks a set the rules need.
     explicit GrammarRules(const RuleTables& tables);
 
-    std::vector<Change> check(const std::vector<Token>& tokens, const IsWord& isWord) const;
+    std::vector<Change> check(const std::vector<Token>& tokens, const IsWord& isWord,
+                              const IsWord& isOnlyNoun) const;
 
     // The contraction a word without its apostrophe stands for ("dont" gives "don't", "Im"
     // "I'm"), for words that are no English word without it.

@@ -275,7 +275,8 @@ private:
             previousEnd = words_[index].end;
         }
         auto isWord = [this](std::string_view word) { return spelling_.isCorrect(language_, word); };
-        for (const grammar::Change& change : grammar_.check(tokens, isWord)) {
+        auto isOnlyNoun = [this](std::string_view word) { return spelling_.isOnlyEnglishNoun(word); };
+        for (const grammar::Change& change : grammar_.check(tokens, isWord, isOnlyNoun)) {
             std::size_t index = wordOfToken[change.index];
             std::string replacement = change.replacement;
             if (words_[index].startsSentence)

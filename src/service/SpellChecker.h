@@ -67,6 +67,8 @@ public:
     // order, and Vietnamese only syllables close to the typed one. A change of case alone is no
     // replacement. None for long words and when nothing fits.
     std::optional<Suggestion> suggest(std::string_view language, std::string_view word);
+    // Whether the lower-case English word is only ever a noun, by the senses WordNet counts.
+    bool isOnlyEnglishNoun(std::string_view lowerWord) { return english_.isOnlyNoun(lowerWord); }
     // The English variant that alone spells the lower-case word so, if any.
     std::optional<EnglishLexicon::Variant> englishVariant(std::string_view lowerWord) {
         return english_.regionalVariant(lowerWord);
