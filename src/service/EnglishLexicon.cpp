@@ -17,7 +17,7 @@ struct ListFamily {
 };
 
 // scowl names its lists FAMILY-CATEGORY.LEVEL.
-constexpr std::array<ListFamily, 7> families{{
+constexpr std::array<ListFamily, 10> families{{
     {"english", EnglishLexicon::common},
     {"american", EnglishLexicon::american},
     {"british", EnglishLexicon::british},
@@ -25,6 +25,9 @@ constexpr std::array<ListFamily, 7> families{{
     {"canadian", EnglishLexicon::canadian},
     {"australian", EnglishLexicon::australian},
     {"variant_1", EnglishLexicon::alternative},
+    {"british_variant_1", EnglishLexicon::british | EnglishLexicon::alternative},
+    {"canadian_variant_1", EnglishLexicon::canadian | EnglishLexicon::alternative},
+    {"australian_variant_1", EnglishLexicon::australian | EnglishLexicon::alternative},
 }};
 constexpr std::array<std::string_view, 5> categories{"words", "upper", "contractions", "proper-names",
                                                      "abbreviations"};
