@@ -126,9 +126,12 @@ private:
         // "sat their crocheting": where someone stays, then what they do.
         bool placeAfterStayVerb = sets_.stayVerbs.contains(before) && joinedToPrevious(index) &&
                                   after.size() > 4 && after.ends_with("ing");
+        // "was their.": a possessive never ends a clause.
+        bool endsClause = index + 1 == tokens_.size() ||
+                          tokens_[index + 1].before.find_first_of(".,;:!?") != std::string_view::npos;
         if ((current == "their" || current == "they're") &&
             (sets_.beVerb.contains(after) || (beVerbBefore && sets_.thereNext.contains(after)) ||
-             existentialVerbAfter || placeAfterStayVerb)) {
+             existentialVerbAfter || placeAfterStayVerb || (current == "their" && endsClause))) {
             to("there");
         } else if ((current == "there" || current == "they're") && after == "own") {
             to("their");

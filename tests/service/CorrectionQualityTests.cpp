@@ -133,6 +133,8 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"Take care of you're health.", "Take care of your health."},
         {"If their had been time, we would stay.", "If there had been time, we would stay."},
         {"She sat their knitting all day.", "She sat there knitting all day."},
+        {"Every book was their.", "Every book was there."},
+        {"It is fit that you be their, and soon.", "It is fit that you be there, and soon."},
         {"The new leader had a galvanic affect on morale.",
          "The new leader had a galvanic effect on morale."},
         {"Put the plans into affect quickly.", "Put the plans into effect quickly."},
