@@ -167,7 +167,9 @@ private:
                    (sets_.effectPrevious.contains(before) || after == "of" || after == "on" ||
                     after == "upon" || isAdjectiveAfterArticle(index))) {
             to("effect");
-        } else if (current == "its" && sets_.itIsNext.contains(after)) {
+        } else if (current == "its" &&
+                   (sets_.itIsNext.contains(after) || sets_.prepositions.contains(after))) {
+            // A possessive is followed by what it owns, never by a preposition: "its in the lap".
             to("it's");
         } else if (current == "it's" && (after == "own" || afterPreposition)) {
             to("its");

@@ -87,6 +87,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "The critical people affect the outcome, and it matters who's there.",
              "Let it go if you don't mind.",
              "Proud of its past, it's looking ahead.",
+             "The verb expresses its on-going action.",
              "A unique and useful tool for a one-off job.",
          })
         EXPECT_EQ(suggestionOf(text), text);
@@ -126,6 +127,9 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"The weather will effect the game.", "The weather will affect the game."},
         {"The drug had a strong side affect.", "The drug had a strong side effect."},
         {"I think its a good idea.", "I think it's a good idea."},
+        {"There is nothing I can do; its in the lap of the gods.",
+         "There is nothing I can do; it's in the lap of the gods."},
+        {"Look here, its none of your business.", "Look here, it's none of your business."},
         {"The dog wagged it's own tail.", "The dog wagged its own tail."},
         {"A point is defined by it's coordinates.", "A point is defined by its coordinates."},
         {"This car is the best of it's class.", "This car is the best of its class."},
