@@ -387,5 +387,34 @@ TEST_F(PlacedLabelTest, FollowsTheTreeOrderWhereTheFieldHasNoPosition) {
     EXPECT_EQ(read.visibleLabel(entry), "Card number");
 }
 
+TEST_F(VisibleLabelTest, IsTheHeaderOfTheCellsColumnOrElseOfItsRow) {
+    AXElement table = ax.addChild(window, "AXGroup");
+    AXElement headerRow = ax.addChild(table, "AXGroup");
+    AXElement item = ax.addChild(headerRow, "AXUnknown");
+    ax.set(item, "AXTitle", std::string("Item"));
+    AXElement secret = ax.addChild(headerRow, "AXUnknown");
+    ax.set(secret, "AXTitle", std::string("Password"));
+    AXElement row = ax.addChild(table, "AXGroup");
+    AXElement first = ax.addChild(row, "AXCell");
+    AXElement second = ax.addChild(row, "AXCell");
+    AXElement inFirst = field(first);
+    AXElement inSecond = field(second);
+    ax.set(first, "AXColumnHeaderUIElements", std::vector<AXElement>{item});
+    ax.set(second, "AXColumnHeaderUIElements", std::vector<AXElement>{secret});
+    EXPECT_EQ(read.visibleLabel(inFirst), "Item");
+    EXPECT_EQ(read.visibleLabel(inSecond), "Password");
+
+    // No column header: the row's, and the cell's own text before the field comes first.
+    ax.unset(second, "AXColumnHeaderUIElements");
+    AXElement rowHeader = ax.addChild(row, "AXUnknown");
+    ax.set(rowHeader, "AXTitle", std::string("PIN"));
+    ax.set(second, "AXRowHeaderUIElements", std::vector<AXElement>{rowHeader});
+    EXPECT_EQ(read.visibleLabel(inSecond), "PIN");
+    AXElement third = ax.addChild(row, "AXCell");
+    ax.set(third, "AXColumnHeaderUIElements", std::vector<AXElement>{item});
+    text(third, "CVV");
+    EXPECT_EQ(read.visibleLabel(field(third)), "CVV");
+}
+
 } // namespace
 } // namespace clarivo
