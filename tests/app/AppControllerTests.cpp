@@ -225,6 +225,20 @@ TEST_F(AppControllerTest, TheEngineGoingIdleAfterAResetKeepsTheStatus) {
     EXPECT_EQ(model().message.get(), L10n::t("panel.hint"));
 }
 
+TEST_F(AppControllerTest, WhileTheStoreCannotSaveTheQuietStatesSaySoAndFailuresKeepTheirOwnText) {
+    consent();
+    launch();
+    ASSERT_EQ(model().message.get(), L10n::t("panel.hint"));
+    store.stopSaving();
+    controller->render(EngineState::idle());
+    EXPECT_EQ(model().chip.get(), Chip::idle);
+    EXPECT_EQ(model().message.get(), L10n::t("error.settingsUnsaved"));
+    controller->render(EngineState::failed(APIError::offline()));
+    EXPECT_EQ(model().message.get(), L10n::t("error.offline"));
+    controller->render(EngineState::idle());
+    EXPECT_EQ(model().message.get(), L10n::t("error.settingsUnsaved"));
+}
+
 struct FailureCase {
     const char* name;
     APIError error;
