@@ -228,14 +228,21 @@ TEST_F(AppControllerTest, TheEngineGoingIdleAfterAResetKeepsTheStatus) {
 TEST_F(AppControllerTest, WhileTheStoreCannotSaveTheQuietStatesSaySoAndFailuresKeepTheirOwnText) {
     consent();
     launch();
+    const auto typeAndClear = [this] {
+        type("I has a cat");
+        tick();
+        type("");
+        tick();
+    };
+    typeAndClear();
     ASSERT_EQ(model().message.get(), L10n::t("panel.hint"));
     store.stopSaving();
-    controller->render(EngineState::idle());
+    typeAndClear();
     EXPECT_EQ(model().chip.get(), Chip::idle);
     EXPECT_EQ(model().message.get(), L10n::t("error.settingsUnsaved"));
     controller->render(EngineState::failed(APIError::offline()));
     EXPECT_EQ(model().message.get(), L10n::t("error.offline"));
-    controller->render(EngineState::idle());
+    typeAndClear();
     EXPECT_EQ(model().message.get(), L10n::t("error.settingsUnsaved"));
 }
 

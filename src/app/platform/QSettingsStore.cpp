@@ -54,8 +54,13 @@ QSettingsStore::QSettingsStore(const QString& filePath, std::ostream& err) : fil
 QSettingsStore::~QSettingsStore() = default;
 
 QString QSettingsStore::brokenName(const QString& filePath) {
-    return filePath + QStringLiteral(".broken-") +
-           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString dated = filePath + QStringLiteral(".broken-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // A second failure within the same second must not take the place of the first one's file.
+    QString name = dated;
+    for (int copy = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++copy)
+        name = dated + QLatin1Char('-') + QString::number(copy);
+    return name;
 }
 
 void QSettingsStore::open() {

@@ -38,7 +38,8 @@ public:
     void keepUnreadable(std::string_view key) override;
     bool saves() const override { return saves_; }
 
-    // Where an unreadable file goes, with the time of the move: "clarivo.conf.broken-20261218-221500".
+    // Where an unreadable file goes, with the time of the move: "clarivo.conf.broken-20261218-221500"
+    // ("...-221500-2" when that name is taken).
     static QString brokenName(const QString& filePath);
 
 private:
