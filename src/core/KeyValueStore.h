@@ -24,7 +24,7 @@ public:
     // The value stored under `key` exists but could not be read: what the store holds is kept
     // aside before anything overwrites it. Nothing to do where no value can be lost that way.
     virtual void keepUnreadable(std::string_view key) { (void)key; }
-    // False once a write has failed to reach the store (the values still hold for this run).
+    // False while the last write has failed to reach the store (the values still hold for this run).
     virtual bool saves() const { return true; }
 };
 

@@ -219,6 +219,13 @@ TEST_F(QSettingsStoreFileTest, AWriteThatFailsPartWayLeavesTheOldFileWholeAndNoP
     EXPECT_EQ(read(path()), before);
     EXPECT_TRUE(others().isEmpty()) << others().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(store.stringValue("uiLanguage"), "vi");
+
+    // With room again, the next write saves everything, the value that failed included.
+    store.setBool("consented", true);
+    EXPECT_TRUE(store.saves());
+    const QSettingsStore reread(path(), err);
+    EXPECT_EQ(reread.stringValue("uiLanguage"), "vi");
+    EXPECT_EQ(reread.stringValue("panelOrigin"), std::string(4000, '7'));
 }
 
 TEST_F(QSettingsStoreFileTest, ACutAllowlistIsCopiedAsideBeforeTheNextAssignmentOverwritesIt) {

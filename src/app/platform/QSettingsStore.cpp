@@ -123,9 +123,11 @@ void QSettingsStore::save() {
     if (!writable_)
         return;
     const QString why = replaceFile();
-    if (why.isEmpty())
+    // Every save writes every value, so one that succeeds again has lost nothing.
+    saves_ = why.isEmpty();
+    if (saves_ || saidUnsaved_)
         return;
-    saves_ = false;
+    saidUnsaved_ = true;
     say("clarivo: settings cannot be saved to " + filePath_.toStdString() + ": " + why.toStdString());
 }
 

@@ -61,6 +61,7 @@ private:
     bool writable_ = true;
     bool saves_ = true;
     bool keptAside_ = false;
+    bool saidUnsaved_ = false;
     std::set<std::string> said_;
 };
 
