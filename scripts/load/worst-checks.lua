@@ -1,7 +1,8 @@
 -- wrk script: the most expensive valid checks, every one different. Each body is close to the
--- 64 KiB limit and holds at most 1,000 characters, cycling through three kinds: words just short
+-- 64 KiB limit and holds at most 1,000 characters, cycling through four kinds: words just short
 -- of the length past which the service skips suggestion work (letters carrying 35 combining
--- marks each), words just past it, and plain made-up words of 3 to 12 letters. Every check has an
+-- marks each), words just past it, a single word of 999 such letters (some 60 KB), and plain
+-- made-up words of 3 to 12 letters. Every check has an
 -- installation of its own and a language, explanation language and tone of its own, so that
 -- neither the caches nor the rate limit ever see the same key twice.
 local languages = {"en", "es", "fr", "de", "vi"}
@@ -33,14 +34,14 @@ local function marked(marks)
     return table.concat(parts)
 end
 
--- Words of `size` marked letters, separated by spaces, up to 1,000 characters in all.
-local function markedWords(size)
+-- Words of `size` letters with `marks` marks each, separated by spaces, up to 1,000 characters.
+local function markedWords(size, marks)
     local words = {}
     local characters = 0
     while characters + size + 1 <= 1000 do
         local word = {}
         for index = 1, size do
-            word[index] = marked(35)
+            word[index] = marked(marks)
         end
         words[#words + 1] = table.concat(word)
         characters = characters + size + 1
@@ -70,12 +71,14 @@ end
 
 function request()
     counter = counter + 1
-    local kind = counter % 3
+    local kind = counter % 4
     local text
     if kind == 0 then
-        text = markedWords(3)  -- 213 bytes a word: under the 256 past which work is skipped
+        text = markedWords(3, 35)  -- 213 bytes a word: under the 256 past which work is skipped
     elseif kind == 1 then
-        text = markedWords(4)  -- 284 bytes a word
+        text = markedWords(4, 35)  -- 284 bytes a word
+    elseif kind == 2 then
+        text = markedWords(999, 30)  -- one word of 60,939 bytes
     else
         text = plainWords()
     end
