@@ -1,5 +1,7 @@
 #include "service/LanguageDetector.h"
 
+#include "service/VietnameseTones.h"
+
 #include <array>
 #include <cld2/public/compact_lang_det.h>
 #include <cld2/public/encodings.h>
@@ -44,11 +46,6 @@ std::optional<std::string> reliableGuess(std::string_view text, std::string_view
     return code;
 }
 
-bool isVietnameseLetter(UChar32 c) {
-    return c == 0x0102 || c == 0x0103 || c == 0x0110 || c == 0x0111 || c == 0x01A0 || c == 0x01A1 ||
-           c == 0x01AF || c == 0x01B0 || (c >= 0x1EA0 && c <= 0x1EF9);
-}
-
 std::string byScript(std::string_view text, std::string_view hint) {
     icu::UnicodeString unicodeText =
         icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
@@ -61,7 +58,7 @@ std::string byScript(std::string_view text, std::string_view hint) {
         UChar32 c = unicodeText.char32At(index);
         if (!u_isalpha(c))
             continue;
-        if (isVietnameseLetter(c))
+        if (vietnamese::isVietnameseOnlyLetter(static_cast<char32_t>(c)))
             return "vi";
         UErrorCode status = U_ZERO_ERROR;
         UScriptCode script = uscript_getScript(c, &status);

@@ -5,6 +5,7 @@
 #include "service/LanguageDetector.h"
 #include "service/TextCase.h"
 #include "service/TextRules.h"
+#include "service/VietnameseSyllables.h"
 #include "service/VietnameseTones.h"
 #include "service/WordScanner.h"
 
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <future>
 #include <optional>
 #include <vector>
 
@@ -60,14 +60,18 @@ constexpr std::array<std::string_view, 12> titles{"Mr",   "Mrs",  "Ms",   "Miss"
 // One pass over one text.
 class Checker {
 public:
-    Checker(SpellChecker& spelling, std::string_view text, std::string language, const Explanations& explain)
-        : spelling_(spelling), text_(text), language_(std::move(language)), explain_(explain),
-          words_(scanWords(text)), editOfWord_(words_.size()) {}
+    Checker(SpellChecker& spelling, const VietnameseSyllables& syllables, WorkPool& pool,
+            std::string_view text, std::string language, const Explanations& explain)
+        : spelling_(spelling), syllables_(syllables), pool_(pool), text_(text),
+          language_(std::move(language)), explain_(explain), words_(scanWords(text)),
+          editOfWord_(words_.size()),
+          writtenWithoutMarks_(isVietnamese() && !vietnamese::hasVietnameseMarks(text)) {}
 
     // Stops between words once the deadline has passed.
     BackendResult run(const WorkDeadline& deadline) {
         std::vector<bool> repeated = markRepetitions();
-        prefetchSuggestions(repeated);
+        if (!prefetchSuggestions(repeated, deadline))
+            return BackendFailure::timeout;
         for (std::size_t index = 0; index < words_.size(); ++index) {
             if (deadline.passed())
                 return BackendFailure::timeout;
@@ -83,6 +87,7 @@ public:
 
 private:
     bool isEnglish() const { return language_ == "en"; }
+    bool isVietnamese() const { return language_ == "vi"; }
 
     std::string_view wordAt(std::size_t index) const { return words_[index].in(text_); }
 
@@ -107,22 +112,26 @@ private:
         return repeated;
     }
 
-    // The suggestions for the misspelled words of one text are searched side by side; the
-    // checks below then find them in the spelling cache.
-    void prefetchSuggestions(const std::vector<bool>& repeated) {
-        std::vector<std::string_view> unknown;
+    // The dictionary's searches for the misspelled words of one text run side by side on the
+    // pool; the checks below then find them in the spelling cache. False when the deadline
+    // passed before all were done.
+    bool prefetchSuggestions(const std::vector<bool>& repeated, const WorkDeadline& deadline) {
+        std::vector<std::function<void()>> searches;
         for (std::size_t index = 0;
-             index < words_.size() && unknown.size() < OfflineBackend::maxSuggestionsPerRequest; ++index)
-            if (!repeated[index] && !spelling_.isCorrect(language_, wordAt(index)))
-                unknown.push_back(wordAt(index));
-        if (unknown.size() < 2)
-            return;
-        std::vector<std::future<void>> searches;
-        for (std::string_view word : unknown)
-            searches.push_back(
-                std::async(std::launch::async, [this, word] { spelling_.suggest(language_, word); }));
-        for (std::future<void>& search : searches)
-            search.get();
+             index < words_.size() && searches.size() < OfflineBackend::maxSuggestionsPerRequest; ++index) {
+            std::string_view word = wordAt(index);
+            if (!repeated[index] && !spelling_.isCorrect(language_, word) && !hasOwnSuggestion(word) &&
+                !isLeftAlone(index, word))
+                searches.emplace_back([this, word] { spelling_.suggest(language_, word); });
+        }
+        if (searches.size() < 2)
+            return true;
+        return pool_.runAll(std::move(searches), deadline);
+    }
+
+    // A Vietnamese syllable's suggestion comes from the syllable counts, without a search.
+    bool hasOwnSuggestion(std::string_view word) const {
+        return isVietnamese() && word.find('-') == std::string_view::npos;
     }
 
     void checkWord(std::size_t index) {
@@ -148,9 +157,11 @@ private:
             if (contraction) {
                 use(*contraction, FixReason::contraction);
             } else if (isLeftAlone(index, original)) {
+                // Written as its writer meant it, capital or not.
                 --checkedWords_;
+                return;
             } else {
-                std::optional<Suggestion> suggestion = suggestionFor(original);
+                std::optional<Suggestion> suggestion = suggestionFor(index);
                 if (suggestion && word.startsSentence && looksLikeName(original, *suggestion)) {
                     --checkedWords_;
                     return;
@@ -176,7 +187,9 @@ private:
     }
 
     // Words the dictionary does not know that are still no mistake: names and brands inside a
-    // sentence ("Kowalczyk", "macOS", "NASA"), and English words inside Vietnamese text.
+    // sentence ("Kowalczyk", "macOS", "NASA"), and inside Vietnamese text English words,
+    // whatever no Vietnamese syllable is spelled like ("dh", ".deb", "fakeroot") and every word
+    // of a text typed without marks.
     // German writes every noun with a capital, so there a capitalised word is checked like any.
     bool isLeftAlone(std::size_t index, std::string_view original) const {
         textcase::WordCase wordCase = textcase::caseOf(original);
@@ -185,8 +198,7 @@ private:
         if (wordCase == textcase::WordCase::mixed ||
             (wordCase == textcase::WordCase::upper && unicode::graphemeCount(original) <= longestAcronym))
             return true;
-        if (language_ == "vi" && !vietnamese::hasVietnameseMarks(original) &&
-            spelling_.isCorrect("en", original))
+        if (isVietnamese() && (writtenWithoutMarks_ || isForeignToVietnamese(index, original)))
             return true;
         bool capitalised = wordCase == textcase::WordCase::capitalized;
         if (!capitalised || language_ == "de")
@@ -195,6 +207,16 @@ private:
             return true;
         return recursAsName(index, original) ||
                (index > 0 && std::find(titles.begin(), titles.end(), wordAt(index - 1)) != titles.end());
+    }
+
+    // No syllable is spelled like it and it has no letter of Vietnamese alone (a slip in
+    // "nhưnng" is still Vietnamese), or it is an English word written without marks that its
+    // neighbours do not make Vietnamese.
+    bool isForeignToVietnamese(std::size_t index, std::string_view word) const {
+        if (!syllables_.couldBeSyllable(word))
+            return !vietnamese::hasVietnameseOnlyLetter(word);
+        return !vietnamese::hasVietnameseMarks(word) && spelling_.isCorrect("en", word) &&
+               !syllables_.fitsBetween(word, neighbour(index, -1), neighbour(index, 1));
     }
 
     bool recursAsName(std::size_t index, std::string_view original) const {
@@ -212,11 +234,25 @@ private:
                suggestion.cost > likelySlip;
     }
 
-    std::optional<Suggestion> suggestionFor(std::string_view word) {
+    std::optional<Suggestion> suggestionFor(std::size_t index) {
+        std::string_view word = wordAt(index);
+        if (hasOwnSuggestion(word))
+            return syllables_.suggest(word, neighbour(index, -1), neighbour(index, 1));
         if (suggestionsAsked_ >= OfflineBackend::maxSuggestionsPerRequest)
             return std::nullopt;
         ++suggestionsAsked_;
         return spelling_.suggest(language_, word);
+    }
+
+    // The word `step` words away when only spaces separate the two, otherwise none.
+    std::string_view neighbour(std::size_t index, int step) const {
+        std::size_t other = index + static_cast<std::size_t>(step);
+        if (other >= words_.size())
+            return {};
+        const Word& first = words_[std::min(index, other)];
+        const Word& second = words_[std::max(index, other)];
+        std::string_view between = text_.substr(first.end, second.begin - first.end);
+        return between.find_first_not_of(' ') == std::string_view::npos ? wordAt(other) : std::string_view{};
     }
 
     // Rules over neighbouring words, on the text as the spelling fixes leave it.
@@ -318,6 +354,8 @@ private:
     }
 
     SpellChecker& spelling_;
+    const VietnameseSyllables& syllables_;
+    WorkPool& pool_;
     std::string_view text_;
     std::string language_;
     const Explanations& explain_;
@@ -328,47 +366,115 @@ private:
     std::size_t checkedWords_ = 0;
     std::size_t unknownWords_ = 0;
     std::size_t suggestionsAsked_ = 0;
+    // Vietnamese typed without any mark: marking one word would leave the others bare.
+    bool writtenWithoutMarks_;
 };
 
 // Languages written in Latin letters without Vietnamese ones, where a short text may be in
 // any of them.
 constexpr std::array<std::string_view, 4> latinLanguages{"en", "es", "fr", "de"};
 
-std::size_t knownWords(SpellChecker& spelling, std::string_view language, std::string_view text,
-                       const std::vector<Word>& words) {
+// Beyond these, a request's searches run on its own thread.
+constexpr unsigned suggestionThreads = 4;
+constexpr std::size_t queuedSuggestions = 4 * suggestionThreads;
+
+} // namespace
+
+std::filesystem::path OfflineBackend::defaultDataDirectory() {
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::filesystem::path installed = (program.parent_path() / CLARIVO_DATA_FROM_SERVICE).lexically_normal();
+    if (!error && std::filesystem::is_directory(installed, error))
+        return installed;
+    return CLARIVO_SOURCE_DATA_DIR;
+}
+
+OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory, std::filesystem::path englishLists,
+                               const std::filesystem::path& dataDirectory)
+    : syllables_(dictionaryDirectory / "vi_VN.dic", dataDirectory / VietnameseSyllables::countsFile),
+      spelling_(std::move(dictionaryDirectory), std::move(englishLists)),
+      served_(spelling_.availableLanguages()), suggestions_(suggestionThreads, queuedSuggestions),
+      loader_([this] { loadAll(); }) {}
+
+OfflineBackend::~OfflineBackend() {
+    loader_.join();
+}
+
+void OfflineBackend::loadAll() {
+    for (const std::string& code : served_) {
+        spelling_.load(code);
+        std::lock_guard lock(loading_);
+        loaded_.notify_all();
+    }
+}
+
+bool OfflineBackend::offers(std::string_view language) const {
+    return std::find(served_.begin(), served_.end(), language) != served_.end();
+}
+
+bool OfflineBackend::ready(std::string_view language) {
+    return offers(language) && spelling_.isLoaded(language) && spelling_.serves(language);
+}
+
+bool OfflineBackend::awaitDictionary(std::string_view language, const WorkDeadline& deadline) {
+    if (!offers(language))
+        return true;
+    std::unique_lock lock(loading_);
+    return loaded_.wait_for(lock, deadline.left(), [&] { return spelling_.isLoaded(language); });
+}
+
+std::size_t OfflineBackend::knownWords(std::string_view language, std::string_view text,
+                                       const std::vector<Word>& words) {
+    if (!ready(language))
+        return 0;
     return static_cast<std::size_t>(std::count_if(words.begin(), words.end(), [&](const Word& word) {
-        return spelling.isCorrect(language, word.in(text));
+        std::string_view written = word.in(text);
+        // Vietnamese typed without its marks is still Vietnamese.
+        return spelling_.isCorrect(language, written) ||
+               (language == "vi" && !vietnamese::hasVietnameseMarks(written) &&
+                syllables_.couldBeSyllable(written));
     }));
 }
 
-} // namespace
+// Vietnamese typed without its marks looks like many languages; its syllables tell: most words
+// could be syllables, and some of those are no English word ("I go to an inn" is not Vietnamese,
+// "Vui long doc Lintian User's Manual" is).
+bool OfflineBackend::looksVietnamese(std::string_view text, const std::vector<Word>& words) {
+    if (words.empty() || !ready("vi"))
+        return false;
+    bool english = ready("en");
+    bool someNotEnglish = std::any_of(words.begin(), words.end(), [&](const Word& word) {
+        std::string_view written = word.in(text);
+        return !(english && spelling_.isCorrect("en", written)) &&
+               (spelling_.isCorrect("vi", written) || syllables_.couldBeSyllable(written));
+    });
+    return someNotEnglish && knownWords("vi", text, words) * 4 >= words.size() * 3;
+}
 
 // A guess from the script alone is checked against the dictionaries of the other Latin
 // languages: the one that knows the most words wins, the guess on a tie.
 std::string OfflineBackend::language(std::string_view text, std::string_view hint) {
     std::vector<Word> words = scanWords(text);
-    // Vietnamese typed without its marks looks like many languages; its syllables tell.
-    if (hint == "vi" && spelling_.serves("vi") && !words.empty() &&
-        knownWords(spelling_, "vi", text, words) * 5 >= words.size() * 4)
+    if (hint == "vi" && looksVietnamese(text, words))
         return "vi";
     Detection detection = detectLanguage(text, hint);
     auto isLatin = [](std::string_view code) {
         return std::find(latinLanguages.begin(), latinLanguages.end(), code) != latinLanguages.end();
     };
-    if (detection.reliable && spelling_.serves(detection.language))
+    if (detection.reliable && offers(detection.language))
         return detection.language;
     // A short text may look like a language that is not served ("I met Kowalczyk" as Polish);
     // a served Latin language that knows most of its words is a better answer.
     std::string best = !detection.reliable ? detection.language : isLatin(hint) ? std::string(hint) : "en";
-    if (!isLatin(best) || !spelling_.serves(best))
+    if (!isLatin(best) || !offers(best))
         return detection.language;
-    std::size_t bestKnown = knownWords(spelling_, best, text, words);
+    std::size_t bestKnown = knownWords(best, text, words);
     for (std::string_view candidate : latinLanguages) {
         if (bestKnown == words.size())
             break;
-        if (candidate == detection.language || !spelling_.serves(candidate))
+        if (candidate == detection.language)
             continue;
-        std::size_t known = knownWords(spelling_, candidate, text, words);
+        std::size_t known = knownWords(candidate, text, words);
         if (known > bestKnown) {
             best = std::string(candidate);
             bestKnown = known;
@@ -379,23 +485,15 @@ std::string OfflineBackend::language(std::string_view text, std::string_view hin
     return best;
 }
 
-OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory, std::filesystem::path englishLists)
-    : spelling_(std::move(dictionaryDirectory), std::move(englishLists)) {}
-
-OfflineBackend::~OfflineBackend() {
-    if (loader_.joinable())
-        loader_.join();
-}
-
-void OfflineBackend::startLoading() {
-    if (!loader_.joinable())
-        loader_ = std::thread([this] { spelling_.loadAll(); });
-}
-
 BackendResult OfflineBackend::correct(const CorrectRequest& request, const WorkDeadline& deadline) {
     Explanations explain(request.explainLanguage);
+    // Checks that come while the dictionaries load wait for theirs; none loads one itself.
+    if (!awaitDictionary(request.targetLanguage, deadline))
+        return BackendFailure::timeout;
     std::string language = this->language(request.text, request.targetLanguage);
-    if (language.empty() || !spelling_.serves(language)) {
+    if (!awaitDictionary(language, deadline))
+        return BackendFailure::timeout;
+    if (language.empty() || !ready(language)) {
         CorrectResponse response;
         response.status = ResultStatus::unclear;
         response.explanation = explain.unsupportedLanguage();
@@ -403,13 +501,13 @@ BackendResult OfflineBackend::correct(const CorrectRequest& request, const WorkD
             response.detectedLanguage = language;
         return response;
     }
-    return Checker(spelling_, request.text, language, explain).run(deadline);
+    return Checker(spelling_, syllables_, suggestions_, request.text, language, explain).run(deadline);
 }
 
 RemoteConfig OfflineBackend::config() const {
     const RemoteConfig& fallback = RemoteConfig::fallback();
     RemoteConfig served;
-    for (const std::string& code : spelling_.availableLanguages())
+    for (const std::string& code : served_)
         if (const LanguageInfo* language = fallback.language(code))
             served.targetLanguages.push_back(*language);
     served.explainLanguages.assign(std::begin(Explanations::languages), std::end(Explanations::languages));

@@ -2,10 +2,17 @@
 
 #include "service/CorrectionBackend.h"
 #include "service/SpellChecker.h"
+#include "service/VietnameseSyllables.h"
+#include "service/WordScanner.h"
+#include "service/WorkPool.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace clarivo::service {
 
@@ -17,13 +24,16 @@ public:
     // milliseconds); the words still count as unknown.
     static constexpr std::size_t maxSuggestionsPerRequest = 12;
 
-    explicit OfflineBackend(std::filesystem::path dictionaryDirectory,
-                            std::filesystem::path englishLists = EnglishLexicon::systemDirectory);
-    ~OfflineBackend() override;
+    // The data files installed beside the program, or the source tree's for one not installed.
+    static std::filesystem::path defaultDataDirectory();
 
-    // Loads every dictionary on a thread of its own; checks meanwhile wait only for the
-    // dictionary they need.
-    void startLoading();
+    // Starts loading every dictionary on a thread of its own; checks meanwhile wait, within
+    // their deadline, for the dictionary they need. Throws std::runtime_error when a data
+    // file is missing or malformed.
+    explicit OfflineBackend(std::filesystem::path dictionaryDirectory,
+                            std::filesystem::path englishLists = EnglishLexicon::systemDirectory,
+                            const std::filesystem::path& dataDirectory = defaultDataDirectory());
+    ~OfflineBackend() override;
 
     BackendResult correct(const CorrectRequest& request, const WorkDeadline& deadline) override;
     RemoteConfig config() const override;
@@ -31,9 +41,24 @@ public:
     SpellChecker& spelling() { return spelling_; }
 
 private:
+    void loadAll();
+    // Whether the language's dictionary files are present.
+    bool offers(std::string_view language) const;
+    // Whether its dictionary has loaded, and loaded well.
+    bool ready(std::string_view language);
+    // False when the deadline passed first.
+    bool awaitDictionary(std::string_view language, const WorkDeadline& deadline);
+    // Words of the text a loaded dictionary knows; 0 for one not loaded yet.
+    std::size_t knownWords(std::string_view language, std::string_view text, const std::vector<Word>& words);
+    bool looksVietnamese(std::string_view text, const std::vector<Word>& words);
     std::string language(std::string_view text, std::string_view hint);
 
+    VietnameseSyllables syllables_;
     SpellChecker spelling_;
+    std::vector<std::string> served_;
+    std::mutex loading_;
+    std::condition_variable loaded_;
+    WorkPool suggestions_;
     std::thread loader_;
 };
 

@@ -62,8 +62,13 @@ void serveUntilSignal(const sigset_t& signals, const CorrectionService& service)
 
 std::unique_ptr<CorrectionBackend> makeBackend(const ServiceOptions& options, std::string& error) {
     if (options.modelURL.empty()) {
-        auto offline = std::make_unique<OfflineBackend>(options.dictionaryDirectory);
-        offline->startLoading();
+        std::unique_ptr<OfflineBackend> offline;
+        try {
+            offline = std::make_unique<OfflineBackend>(options.dictionaryDirectory);
+        } catch (const std::runtime_error& failure) {
+            error = std::string("cannot start the offline backend: ") + failure.what();
+            return nullptr;
+        }
         std::vector<std::string> languages = offline->spelling().availableLanguages();
         if (languages.empty())
             log::line("warning: no dictionaries found in " + options.dictionaryDirectory +

@@ -7,6 +7,7 @@
 #include "service/VietnameseTones.h"
 
 #include <algorithm>
+#include <atomic>
 #include <nuspell/dictionary.hxx>
 
 namespace clarivo::service {
@@ -70,6 +71,7 @@ struct SpellChecker::Language {
     std::string code;
     std::filesystem::path affix;
     std::once_flag loaded;
+    std::atomic<bool> attempted{false};
     std::unique_ptr<nuspell::Dictionary> dictionary;
     LruCache<bool> spelled{spellingCacheBytes};
     LruCache<std::optional<Suggestion>> suggested{suggestionCacheBytes};
@@ -117,6 +119,7 @@ const nuspell::Dictionary* SpellChecker::dictionary(Language& language) {
             log::line("cannot load the " + language.code + " dictionary " + language.affix.string() + ": " +
                       error.what());
         }
+        language.attempted.store(true);
     });
     return language.dictionary.get();
 }
@@ -193,10 +196,20 @@ std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::stri
     return best;
 }
 
+void SpellChecker::load(std::string_view code) {
+    if (code == "en")
+        english_.load();
+    serves(code);
+}
+
+bool SpellChecker::isLoaded(std::string_view code) {
+    Language* language = find(code);
+    return language && language->attempted.load();
+}
+
 void SpellChecker::loadAll() {
     for (const std::string& code : availableLanguages())
-        serves(code);
-    english_.load();
+        load(code);
 }
 
 } // namespace clarivo::service

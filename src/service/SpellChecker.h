@@ -63,6 +63,10 @@ public:
     // order, and Vietnamese only syllables close to the typed one. A change of case alone is no
     // replacement. None for long words and when nothing fits.
     std::optional<Suggestion> suggest(std::string_view language, std::string_view word);
+    // Loads the language's dictionary now, and for English the lists too.
+    void load(std::string_view language);
+    // Whether `load` (or a first use) has finished with the language, whatever came of it.
+    bool isLoaded(std::string_view language);
     // Loads every available dictionary and the English lists now.
     void loadAll();
 

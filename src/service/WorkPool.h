@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/WorkDeadline.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -12,6 +14,7 @@ namespace clarivo::service {
 
 // A fixed set of threads running correction work, with a bound on the work accepted at once
 // (queued or running), so that overload is refused at the door instead of queueing forever.
+// The service runs its checks on one; the offline backend runs the parts of a check on another.
 class WorkPool {
 public:
     WorkPool(unsigned threads, std::size_t maxInFlight);
@@ -23,10 +26,17 @@ public:
     bool trySubmit(std::function<void()> job);
     std::size_t inFlight() const;
 
+    // Runs the tasks side by side, on as many of the pool's threads as it has room for and on
+    // the calling thread, which takes whatever the pool cannot; returns once each task has run
+    // or been dropped. A task not started when `deadline` passes is dropped. False when any was.
+    bool runAll(std::vector<std::function<void()>> tasks, const WorkDeadline& deadline);
+
     // Runs what is queued, then joins the threads.
     void stop();
 
 private:
+    struct Batch;
+
     void run();
 
     std::size_t maxInFlight_;

@@ -65,6 +65,7 @@ protected:
             [] {
                 return ScreenLayout{900, {QRect(0, 25, 1440, 875)}, QRect(0, 25, 1440, 875)};
             }};
+        dependencies.panelKeys = &panelKeys;
         if (bundled) {
             dependencies.serviceProcess = &process;
             dependencies.serviceProbe = [this](std::function<void(bool)> done) {
@@ -130,6 +131,7 @@ protected:
     std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>(loop);
     FakePasteboard pasteboard;
     FakeGlobalShortcuts shortcuts;
+    FakeGlobalShortcuts panelKeys;
     FakeSpeech speech;
     FakeLoginItem loginItem;
     FakeServiceProcess process;

@@ -9,6 +9,8 @@
 #include "support/CaseName.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -694,6 +696,31 @@ TEST_F(AppControllerTest, ListeningReadsTheSuggestionInThePracticeLanguage) {
     speech.deliver();
     loop.runDue();
     EXPECT_FALSE(model().speaking.get());
+}
+
+TEST_F(AppControllerTest, APointerOverThePanelPreparesTheSpeechEngineAndEscapeHidesThePanel) {
+    consent();
+    launch();
+    FloatingPanel* panel = controller->panel().panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(speech.prepares, 0) << "not created at start";
+    EXPECT_EQ(panelKeys.registrations(), 0u);
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(panel, &enter);
+    EXPECT_EQ(speech.prepares, 1);
+    EXPECT_TRUE(panelKeys.isRegistered(keySymEscape, 0));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(panel, &leave);
+    EXPECT_EQ(panelKeys.registrations(), 0u) << "Escape goes back to the application";
+
+    QCoreApplication::sendEvent(panel, &enter);
+    panelKeys.press(keySymEscape, 0);
+    EXPECT_TRUE(panel->isVisible()) << "hidden after the key event is handled";
+    loop.runDue();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(controller->settings().panelVisible.get()) << "as the Hide button does";
+    EXPECT_EQ(panelKeys.registrations(), 0u) << "released when the panel hides under the pointer";
 }
 
 TEST_F(AppControllerTest, TheWindowsHoldTheirViews) {

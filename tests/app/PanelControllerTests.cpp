@@ -60,6 +60,7 @@ TEST_F(PanelControllerTest, TheWindowFloatsWithoutTakingFocus) {
          {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus})
         EXPECT_TRUE(flags.testFlag(flag)) << flag;
     EXPECT_TRUE(panel->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_AlwaysShowToolTips)) << "tooltips in a window never active";
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->focusPolicy(), Qt::NoFocus);
 }

@@ -6,6 +6,7 @@
 #include "support/FakePasteboard.h"
 #include "support/ManualLoop.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -82,6 +83,46 @@ TEST_F(PanelViewTest, AFreshModelShowsOnlyTheHeadRow) {
         EXPECT_FALSE(shown(name)) << name;
     EXPECT_TRUE(shownRows("fix").empty());
     EXPECT_TRUE(shownRows("alternative").empty());
+}
+
+// What a widget paints itself, without any window background, on a transparent ground.
+QImage paintedAlone(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+QRect paintedArea(QWidget& widget) {
+    const QImage image = paintedAlone(widget);
+    QRect area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() > 0)
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+TEST_F(PanelViewTest, TheCloseButtonIsAWideTargetAroundASmallCross) {
+    auto* close = part<QAbstractButton>("closeButton");
+    view.resize(PanelStyle::width, view.fittingHeight());
+    view.layout()->activate();
+    EXPECT_GE(close->width(), PanelStyle::closeTarget);
+    EXPECT_GE(close->height(), PanelStyle::closeTarget);
+    const QRect cross = paintedArea(*close);
+    const int glyph = close->fontMetrics().height();
+    // Two arms of 0.22 line heights, the pen and its antialiased edge.
+    EXPECT_LE(cross.width(), glyph * 0.44 + 4) << "the cross keeps its size in the larger target";
+    EXPECT_NEAR(cross.center().x(), close->width() / 2, 1);
+    EXPECT_NEAR(cross.center().y(), close->height() / 2, 1);
+}
+
+TEST_F(PanelViewTest, CornersAreRoundOnlyWhereTheWindowBlendsThem) {
+    view.resize(PanelStyle::width, view.fittingHeight());
+    const auto cornerPainted = [this] { return paintedAlone(view).pixelColor(1, 1).alpha() > 0; };
+    EXPECT_FALSE(cornerPainted());
+    view.setRoundCorners(false);
+    EXPECT_TRUE(cornerPainted());
 }
 
 TEST_F(PanelViewTest, TheChipDotIsDrawnInTheChipsColour) {
@@ -239,10 +280,11 @@ TEST_F(PanelViewTest, ALongSuggestionWrapsAndTheFittingHeightGrows) {
 
 TEST_F(PanelViewTest, AFreshPanelIsOnlyAsHighAsItsHead) {
     const int height = view.fittingHeight();
-    const int headHeight = part("toneButton")->sizeHint().height();
+    const int headHeight =
+        std::max({part("toneButton")->sizeHint().height(), part("closeButton")->sizeHint().height(),
+                  part("chipText")->sizeHint().height()});
     EXPECT_GE(height, 2 * PanelStyle::inset + PanelStyle::chipDotSize);
-    EXPECT_LE(height,
-              2 * PanelStyle::inset + std::max(headHeight, part("chipText")->sizeHint().height()) + 2);
+    EXPECT_LE(height, 2 * PanelStyle::inset + headHeight + 2);
 }
 
 } // namespace

@@ -2,8 +2,12 @@
 
 #include "AppControllerFixture.h"
 #include "app/panel/FloatingPanel.h"
+#include "app/platform/ShortcutKeys.h"
+#include "app/platform/SuperKeyName.h"
 #include "core/L10n.h"
 
+#include <QActionGroup>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 
@@ -91,6 +95,13 @@ TEST_F(StatusMenuTest, AccessibilityAndAllowItemsFollowTrustAndTheLastObservatio
     EXPECT_EQ(item("Allow “Editor”"), nullptr);
 }
 
+TEST_F(StatusMenuTest, AnAmpersandInTheApplicationsNameIsShownAsItIs) {
+    controller->handle(Observation::appNotAllowed("AT&T Mail", "com.att.Mail"));
+    QAction* allow = item("Allow “AT&&T Mail”");
+    ASSERT_NE(allow, nullptr) << "escaped, not a mnemonic";
+    EXPECT_EQ(QAction(allow->text()).iconText().toStdString(), "Allow “AT&T Mail”");
+}
+
 TEST_F(StatusMenuTest, SubmenusListTheFallbackLanguagesAndCheckTheSettings) {
     controller->settings().targetLanguage.set("vi");
     QMenu* practice = submenu("menu.practice");
@@ -108,6 +119,21 @@ TEST_F(StatusMenuTest, SubmenusListTheFallbackLanguagesAndCheckTheSettings) {
     EXPECT_TRUE(checked(*submenu("menu.practice")).empty());
 }
 
+TEST_F(StatusMenuTest, SubmenuChoicesAreOneOfMany) {
+    for (const char* key : {"menu.tone", "menu.practice", "menu.explain"}) {
+        QMenu* choices = submenu(key);
+        ASSERT_NE(choices, nullptr) << key;
+        for (const QAction* action : choices->actions()) {
+            ASSERT_NE(action->actionGroup(), nullptr) << key;
+            EXPECT_TRUE(action->actionGroup()->isExclusive()) << key;
+            EXPECT_EQ(action->actionGroup(), choices->actions().front()->actionGroup()) << key;
+        }
+    }
+    QMenu* tones = submenu("menu.tone");
+    represented(*tones, "professional")->trigger();
+    EXPECT_EQ(checked(*tones), (std::vector<std::string>{"professional"}));
+}
+
 TEST_F(StatusMenuTest, ChoosingFromTheSubmenusWritesTheSettings) {
     represented(*submenu("menu.tone"), "professional")->trigger();
     EXPECT_EQ(controller->settings().tone.get(), Tone::professional);
@@ -121,6 +147,20 @@ TEST_F(StatusMenuTest, ChoosingFromTheSubmenusWritesTheSettings) {
     controller->setTarget(QVariant(7));
     EXPECT_EQ(controller->settings().tone.get(), Tone::professional);
     EXPECT_EQ(controller->settings().targetLanguage.get(), "fr");
+}
+
+TEST_F(StatusMenuTest, TheMenuNamesEveryShortcutAsTheSettingsWindowDoes) {
+    SuperKeyName superKeyName;
+    QCoreApplication::installTranslator(&superKeyName);
+    for (ShortcutPreset preset : allShortcutPresets) {
+        const ShortcutKeys* keys = shortcutKeys(rawValue(preset));
+        if (!keys->claimsKeys())
+            continue;
+        controller->settings().shortcut.set(preset);
+        EXPECT_EQ(item(L10n::t("menu.checkNow"))->shortcut().toString(QKeySequence::NativeText).toStdString(),
+                  keys->label);
+    }
+    QCoreApplication::removeTranslator(&superKeyName);
 }
 
 TEST_F(StatusMenuTest, CheckNowShowsTheShortcutAndWorksWithoutOne) {

@@ -57,6 +57,36 @@ TEST_F(ApplicationTest, ThePanelNeverTakesTheFocusAndCopiesTheSuggestion) {
         << "the editor holds \"" << editorText().value_or("(nothing)") << "\"";
 }
 
+TEST_F(ApplicationTest, ThePanelShowsItsTooltipsAndEscapeOverItHidesIt) {
+    launch();
+    openTarget();
+    focus("entry");
+    ASSERT_TRUE(Desktop::type(misspelt));
+    const UI shown = expectSuggestion("Corrected", corrected);
+
+    // With the pointer elsewhere Escape is the editor's.
+    ASSERT_TRUE(runToEnd({"xdotool", "mousemove", "--sync", "0", "0"}));
+    ASSERT_TRUE(runToEnd({"xdotool", "key", "--clearmodifiers", "Escape"}));
+    EXPECT_FALSE(desktop->waitUntil([&] { return !panelWindow(app->showing()); }, 1s));
+
+    std::optional<UIElement> hide;
+    for (const UIElement& element : shown)
+        if (element.role == "push button" && element.width >= 24 && element.height >= 24 &&
+            element.width == element.height)
+            hide = element;
+    ASSERT_TRUE(hide) << describe(shown);
+    ASSERT_TRUE(runToEnd({"xdotool", "mousemove", "--sync", std::to_string(hide->x + hide->width / 2),
+                          std::to_string(hide->y + hide->height / 2)}));
+    waitForUI("the close button's tooltip", [](const UI& ui) { return contains(ui, "tool tip", "Hide"); });
+
+    ASSERT_TRUE(runToEnd({"xdotool", "key", "--clearmodifiers", "Escape"}));
+    waitForUI("the panel to hide", [](const UI& ui) { return !contains(ui, "label", corrected); });
+    expectEditorFocused("after Escape over the panel");
+    ASSERT_TRUE(Desktop::type(" Thanks"));
+    EXPECT_TRUE(desktop->waitUntil([&] { return editorText() == misspelt + " Thanks"; }, 5s))
+        << "the editor holds \"" << editorText().value_or("(nothing)") << "\"";
+}
+
 TEST_F(ApplicationTest, NeverReadsAPasswordOrAOneTimeCodeField) {
     launch();
     openTarget();

@@ -47,8 +47,12 @@ TEST_F(IdentificationTest, ADialogToolWithoutADesktopEntryIsAllowedFromThePanelA
     waitForUI("the panel to hide for an application off the list", [](const auto& ui) { return ui.empty(); });
     ASSERT_TRUE(Desktop::type(misspelt));
     ASSERT_TRUE(runToEnd({"xdotool", "key", "--clearmodifiers", "ctrl+alt+space"}));
-    const std::string notice = front->localizedName.value_or("?") + " isn’t in your app list.";
+    // The name is asked for on every look: right after the dialog maps, the tool may not have
+    // registered its accessible name yet.
     UI shown = waitForUI("the app-list notice with its Allow button", [&](const auto& ui) {
+        std::optional<RunningApplication> now = desktop->workspace.frontmostApplication();
+        const std::string notice =
+            (now ? now->localizedName.value_or("?") : "?") + " isn’t in your app list.";
         return contains(ui, "label", notice) && findPrefix(ui, "push button", "Allow");
     });
     ASSERT_TRUE(click(*findPrefix(shown, "push button", "Allow")));

@@ -1,6 +1,6 @@
-// The application in a Wayland session (scripts/wayland-session: headless sway with Xwayland), with
-// the editor a native Wayland window and keys typed through the seat's virtual keyboard. Outside
-// such a session these tests skip.
+// The application in a Wayland session (scripts/wayland-session: headless sway with Xwayland, or
+// another compositor it names), with the editor a native Wayland window and keys typed through the
+// seat's keyboard. Outside such a session these tests skip.
 #include "e2e/ApplicationFixture.h"
 
 #include <cstdlib>
@@ -12,13 +12,14 @@ namespace {
 const std::string misspelt = "I recieve teh mesage tommorow.";
 const std::string corrected = "I receive the message tomorrow.";
 
-bool insideSway() {
-    const char* socket = std::getenv("SWAYSOCK");
-    return socket && *socket;
+// The compositor of the session, empty outside one.
+std::string compositor() {
+    const char* name = std::getenv("WAYLAND_SESSION");
+    return name ? name : "";
 }
 
-bool wtype(const std::string& text) {
-    return runToEnd({"wtype", text});
+bool typeOnTheSeat(const std::string& text) {
+    return runToEnd({"session-type", text});
 }
 
 // sway's layout tree, as JSON text.
@@ -51,7 +52,7 @@ std::optional<PanelNode> panelNode(const std::string& tree, ProcessID clarivo) {
 class WaylandTest : public ApplicationFixture {
 protected:
     void SetUp() override {
-        if (!insideSway())
+        if (compositor().empty())
             GTEST_SKIP() << "needs a Wayland session: run inside scripts/wayland-session";
         ApplicationFixture::SetUp();
     }
@@ -63,9 +64,12 @@ TEST_F(WaylandTest, ThePanelFloatsAboveTheEditorWithoutTakingItsKeyboard) {
     focus("entry");
     waitForUI("the panel", [](const UI& ui) { return panelWindow(ui).has_value(); });
 
-    // Unmanaged (override-redirect) windows are not in the tree: sway draws them above everything
-    // and never focuses them. A managed panel must float, unfocused.
+    // Unmanaged (override-redirect) windows are not in sway's tree: sway draws them above
+    // everything and never focuses them. A managed panel must float, unfocused. Other compositors
+    // have no such tree to ask; there the editor keeping the keys is what shows.
     auto expectAboveAndUnfocused = [&](const char* when) {
+        if (compositor() != "sway")
+            return;
         std::optional<PanelNode> node = panelNode(swayTree(), app->processID());
         if (!node)
             return;
@@ -76,18 +80,40 @@ TEST_F(WaylandTest, ThePanelFloatsAboveTheEditorWithoutTakingItsKeyboard) {
     EXPECT_NE(app->logs().find("run through Xwayland"), std::string::npos) << app->logs();
 
     // Typed after the panel appeared, the text lands in the editor and is read from there.
-    ASSERT_TRUE(wtype(misspelt));
+    ASSERT_TRUE(typeOnTheSeat(misspelt));
     EXPECT_TRUE(desktop->waitUntil([&] { return editorText() == misspelt; }, 5s))
         << "the editor holds \"" << editorText().value_or("(nothing)") << "\"";
     expectSuggestion("Corrected", corrected);
     expectAboveAndUnfocused("once it showed the suggestion");
 }
 
+// The shortcut goes the desktop's own way: KDE's global-shortcut service inside kwin, a custom
+// keybinding that GNOME's settings daemon runs. A desktop with no way at all, or a portal that
+// binds nothing, gets it said.
+TEST_F(WaylandTest, TheDesktopsShortcutRouteChecksTheSentenceOrClarivoSaysThereIsNone) {
+    setup.autoCheck = false;
+    launch();
+    openTarget();
+    focus("entry");
+    ASSERT_TRUE(typeOnTheSeat(misspelt));
+    waitForUI("the hint to check", [](const UI& ui) { return contains(ui, "label", emptyHint); });
+    if (compositor() != "kwin" && compositor() != "gnome-shell") {
+        EXPECT_TRUE(desktop->waitUntil(
+            [&] { return app->logs().find("the check-now command stays in the menu") != std::string::npos; },
+            5s))
+            << app->logs();
+        return;
+    }
+    ASSERT_TRUE(runToEnd({"session-key", "ctrl+alt+space"}));
+    expectSuggestion("Corrected", corrected);
+    expectEditorFocused("after the shortcut");
+}
+
 TEST_F(WaylandTest, NeverReadsAPasswordField) {
     launch();
     openTarget();
     focus("password");
-    ASSERT_TRUE(wtype("hunter2 secret"));
+    ASSERT_TRUE(typeOnTheSeat("hunter2 secret"));
     waitForUI("the protected-field notice",
               [](const UI& ui) { return contains(ui, "label", protectedNotice); });
     for (const auto& request : app->proxy()->requests())

@@ -2,6 +2,7 @@
 #include "app/platform/DesktopSession.h"
 #include "app/platform/GnomeKeybinding.h"
 #include "app/platform/KGlobalAccelShortcuts.h"
+#include "app/platform/PortalGlobalShortcuts.h"
 #include "app/platform/ShortcutKeys.h"
 #include "app/platform/SystemShortcuts.h"
 
@@ -83,14 +84,16 @@ TEST(ShortcutRoutesTest, FollowTheDesktopAndTheDisplayServer) {
     const std::vector<Case> cases{
         {"KDE on Wayland",
          {{"WAYLAND_DISPLAY", "w"}, {"DISPLAY", ":0"}, {"XDG_CURRENT_DESKTOP", "KDE"}},
-         {R::kdeGlobalAccel}},
+         {R::kdeGlobalAccel, R::desktopPortal}},
         {"KDE on X11",
          {{"DISPLAY", ":0"}, {"XDG_CURRENT_DESKTOP", "KDE"}},
          {R::kdeGlobalAccel, R::x11KeyGrab}},
-        {"GNOME on Wayland", gnomeWayland, {R::gnomeKeybinding}},
+        {"GNOME on Wayland", gnomeWayland, {R::gnomeKeybinding, R::desktopPortal}},
         {"GNOME on X11", {{"DISPLAY", ":0"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}, {R::x11KeyGrab}},
         // Xwayland's key grab sees no key while a Wayland application has the focus.
-        {"sway", {{"WAYLAND_DISPLAY", "w"}, {"DISPLAY", ":0"}, {"XDG_CURRENT_DESKTOP", "sway"}}, {}},
+        {"sway",
+         {{"WAYLAND_DISPLAY", "w"}, {"DISPLAY", ":0"}, {"XDG_CURRENT_DESKTOP", "sway"}},
+         {R::desktopPortal}},
         {"an X11 window manager", {{"DISPLAY", ":0"}}, {R::x11KeyGrab}},
         {"no display", {}, {}},
     };
@@ -98,26 +101,30 @@ TEST(ShortcutRoutesTest, FollowTheDesktopAndTheDisplayServer) {
         EXPECT_EQ(shortcutRoutes(sessionOf(c.environment)), c.routes) << c.name;
 }
 
-TEST(ShortcutNamesTest, EveryPresetHasItsNameForGnomeAndForKde) {
+TEST(ShortcutNamesTest, EveryPresetHasItsNameForGnomeKdeAndThePortal) {
     struct Case {
         const char* preset;
         const char* gnome;
         int qt;
+        const char* portal;
     };
     const std::vector<Case> cases{
-        {"ctrlOptSpace", "<Control><Alt>space", 0x04000000 | 0x08000000 | 0x20},
-        {"ctrlOptK", "<Control><Alt>k", 0x04000000 | 0x08000000 | 0x4b},
-        {"cmdShiftSemicolon", "<Shift><Super>semicolon", 0x02000000 | 0x10000000 | 0x3b},
+        {"ctrlOptSpace", "<Control><Alt>space", 0x04000000 | 0x08000000 | 0x20, "CTRL+ALT+space"},
+        {"ctrlOptK", "<Control><Alt>k", 0x04000000 | 0x08000000 | 0x4b, "CTRL+ALT+k"},
+        {"cmdShiftSemicolon", "<Shift><Super>semicolon", 0x02000000 | 0x10000000 | 0x3b,
+         "SHIFT+LOGO+semicolon"},
     };
     for (const Case& c : cases) {
         const ShortcutKeys* keys = shortcutKeys(c.preset);
         ASSERT_TRUE(keys) << c.preset;
         EXPECT_EQ(GnomeKeybinding::accelerator(keys->keySym, keys->modifiers), c.gnome) << c.preset;
         EXPECT_EQ(KGlobalAccelShortcuts::qtKey(keys->keySym, keys->modifiers), c.qt) << c.preset;
+        EXPECT_EQ(PortalGlobalShortcuts::trigger(keys->keySym, keys->modifiers), c.portal) << c.preset;
     }
     // A key neither can name claims nothing rather than something else.
     EXPECT_EQ(GnomeKeybinding::accelerator(0xff0d, x11_modifier::control), "");
     EXPECT_EQ(KGlobalAccelShortcuts::qtKey(0xff0d, x11_modifier::control), 0);
+    EXPECT_EQ(PortalGlobalShortcuts::trigger(0xff0d, x11_modifier::control), "");
 }
 
 TEST(ShortcutNamesTest, TheCommandKeepsAProgramPathWhole) {

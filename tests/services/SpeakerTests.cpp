@@ -178,5 +178,77 @@ TEST_F(SpeakerTest, ALateReportAfterTheWatchdogIsIgnored) {
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 
+// Creating the engine takes seconds, on its own thread.
+class SpeakerWithEngineComingTest : public SpeakerTest {
+protected:
+    SpeakerWithEngineComingTest() {
+        speech.startUnready();
+        speech.voices["vi-VN"] = SpeechVoice{"vi_VN"};
+    }
+    void engineReady() {
+        speech.becomeReady();
+        loop.runDue();
+    }
+};
+
+TEST_F(SpeakerWithEngineComingTest, TheClickAnswersAtOnceAndTheReadingBeginsWhenTheEngineIsReady) {
+    speaker->toggle("Xin chào", "vi-VN");
+    EXPECT_EQ(changes, std::vector<bool>{true}) << "the button says Stop at once";
+    EXPECT_TRUE(speech.readings.empty());
+    EXPECT_TRUE(speech.voiceQueries.empty()) << "voices are asked for only from a ready engine";
+    EXPECT_EQ(speech.prepares, 1);
+    speech.becomeReady();
+    EXPECT_TRUE(speech.readings.empty()) << "the engine's report is handed to the main loop";
+    loop.runDue();
+    ASSERT_EQ(speech.readings.size(), 1U);
+    EXPECT_EQ(speech.readings[0].voice, SpeechVoice{"vi_VN"});
+    speech.finish();
+    deliverReports();
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(SpeakerWithEngineComingTest, AStopBeforeTheEngineIsReadyCancelsTheReading) {
+    speaker->toggle("Xin chào", "vi-VN");
+    speaker->toggle("Xin chào", "vi-VN");
+    EXPECT_EQ(changes, std::vector<bool>{true}) << "the end comes on a later turn";
+    loop.runDue();
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    engineReady();
+    EXPECT_TRUE(speech.readings.empty());
+    EXPECT_EQ(loop.pendingTimers(), 0U);
+
+    speaker->toggle("Again.", "vi-VN");
+    EXPECT_EQ(speech.readings.size(), 1U) << "a ready engine reads at once";
+}
+
+TEST_F(SpeakerWithEngineComingTest, AnEngineThatNeverBecomesReadyEndsTheReadingAfterItsTime) {
+    speaker->toggle("Hello.", "en");
+    loop.advance(Speaker::watchdogDelay("Hello."));
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(speech.hasReadyCallback());
+    engineReady();
+    EXPECT_TRUE(speech.readings.empty());
+}
+
+TEST_F(SpeakerWithEngineComingTest, TheWatchdogStartsAfreshWhenTheReadingBegins) {
+    const std::string text(100, 'a');
+    speaker->toggle(text, "en");
+    loop.advance(Speaker::watchdogDelay(text) - 1s);
+    engineReady();
+    loop.advance(Speaker::watchdogDelay(text) - 1ms);
+    EXPECT_EQ(changes, std::vector<bool>{true});
+    loop.advance(1ms);
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(SpeakerWithEngineComingTest, ASpeakerGoneWhileWaitingLeavesNoCallbackBehind) {
+    speaker->toggle("Hello.", "en");
+    speaker.reset();
+    EXPECT_FALSE(speech.hasReadyCallback());
+    speech.becomeReady();
+    loop.runDue();
+    EXPECT_TRUE(speech.readings.empty());
+}
+
 } // namespace
 } // namespace clarivo

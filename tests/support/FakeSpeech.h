@@ -2,6 +2,7 @@
 
 #include "app/platform/SpeechInterface.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,6 +27,28 @@ public:
     std::vector<Reading> readings;
     int stops = 0;
     bool stuck = false;
+    int prepares = 0;
+
+    // An engine that is still being created, until `becomeReady`.
+    void startUnready() { ready_ = false; }
+    // The engine's thread finishes creating it.
+    void becomeReady() {
+        ready_ = true;
+        if (auto callback = std::exchange(onReady_, nullptr))
+            callback();
+    }
+    bool hasReadyCallback() const { return static_cast<bool>(onReady_); }
+
+    void prepare() override { ++prepares; }
+    bool ready() override { return ready_; }
+    void whenReady(std::function<void()> onReady) override {
+        if (onReady)
+            prepare();
+        if (ready_ && onReady)
+            onReady();
+        else
+            onReady_ = std::move(onReady);
+    }
 
     bool isSpeaking() override { return speaking_; }
     void stopNow() override {
@@ -61,6 +84,8 @@ public:
     bool hasListener() const { return static_cast<bool>(listener_); }
 
 private:
+    bool ready_ = true;
+    std::function<void()> onReady_;
     bool speaking_ = false;
     std::vector<End> pending_;
     Listener listener_;

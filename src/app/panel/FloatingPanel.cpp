@@ -1,13 +1,12 @@
 #include "app/panel/FloatingPanel.h"
 
-#include "app/panel/PanelStyle.h"
 #include "app/platform/DesktopWindow.h"
 
 #include <QMouseEvent>
-#include <QPainterPath>
-#include <QRegion>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <utility>
 
 namespace clarivo {
 
@@ -16,9 +15,11 @@ FloatingPanel::FloatingPanel(QWidget* content, MainLoop& loop)
                            Qt::WindowDoesNotAcceptFocus |
                            (DesktopWindow::panelBypassesWindowManager() ? Qt::X11BypassWindowManagerHint
                                                                         : Qt::WindowFlags())),
-      loop_(loop), translucent_(DesktopWindow::compositorRunning()) {
+      loop_(loop) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground, translucent_);
+    // Qt shows tooltips only in the active window, and this one never becomes active.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setAttribute(Qt::WA_TranslucentBackground, DesktopWindow::compositorRunning());
     setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,16 +63,7 @@ void FloatingPanel::undoWindowManagerMove() {
 
 void FloatingPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    updateMask();
     frameChanged();
-}
-
-void FloatingPanel::updateMask() {
-    if (translucent_)
-        return;
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), PanelStyle::cornerRadius, PanelStyle::cornerRadius);
-    setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
 
 void FloatingPanel::frameChanged() const {
@@ -98,6 +90,26 @@ void FloatingPanel::mouseMoveEvent(QMouseEvent* event) {
 void FloatingPanel::mouseReleaseEvent(QMouseEvent* event) {
     dragOffset_.reset();
     QWidget::mouseReleaseEvent(event);
+}
+
+void FloatingPanel::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    pointerInside(true);
+}
+
+void FloatingPanel::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    pointerInside(false);
+}
+
+void FloatingPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    pointerInside(false);
+}
+
+void FloatingPanel::pointerInside(bool inside) {
+    if (std::exchange(pointerInside_, inside) != inside && onPointerInside)
+        onPointerInside(inside);
 }
 
 } // namespace clarivo

@@ -11,7 +11,9 @@
 namespace clarivo {
 
 // The panel's window: frameless, always on top, on every workspace, never taking keyboard
-// focus from the application being typed in, and dragged by its background.
+// focus from the application being typed in, and dragged by its background. Its corners are round
+// only where a compositor blends them: a window shape has no partial pixels, so without one the
+// rounded edge would be jagged and the window stays a rectangle.
 class FloatingPanel final : public QWidget {
 public:
     // How long after showing a move by the window manager is undone.
@@ -22,6 +24,8 @@ public:
 
     // Told after every change of position or size, whoever made it.
     std::function<void()> onFrameChanged;
+    // Told when the pointer comes over the window (true) and when it leaves or the window hides.
+    std::function<void(bool)> onPointerInside;
 
     // Moves the window and remembers the position as the one asked for.
     void moveTo(QPoint topLeft);
@@ -34,17 +38,20 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void undoWindowManagerMove();
-    void updateMask();
     void frameChanged() const;
+    void pointerInside(bool inside);
 
     MainLoop& loop_;
-    const bool translucent_;
     QPoint requested_;
     std::optional<MainLoop::Clock::time_point> shownAt_;
     std::optional<QPoint> dragOffset_;
+    bool pointerInside_ = false;
 };
 
 } // namespace clarivo

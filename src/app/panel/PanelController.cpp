@@ -25,6 +25,7 @@ void PanelController::show() {
     }
     hosting_ = new PanelView(model_);
     panel_ = std::make_unique<FloatingPanel>(hosting_, loop_);
+    hosting_->setRoundCorners(panel_->testAttribute(Qt::WA_TranslucentBackground));
     const ScreenLayout layout = screens_();
     panel_->setGeometry(
         QRect(layout.topLeft({0, 0}, initialHeight), QSize(PanelStyle::width, initialHeight)));
@@ -32,6 +33,10 @@ void PanelController::show() {
     // its changes when it is next shown, so placement below still reads the previous run's origin.
     // The panel belongs to this controller, so the callback cannot outlive it.
     panel_->onFrameChanged = [this] { storeOrigin(); };
+    panel_->onPointerInside = [this](bool inside) {
+        if (onPointerInside)
+            onPointerInside(inside);
+    };
     fitToContent();
     place(layout);
     panel_->showWithoutActivating();

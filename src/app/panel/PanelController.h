@@ -24,6 +24,9 @@ public:
     PanelController(const PanelController&) = delete;
     PanelController& operator=(const PanelController&) = delete;
 
+    // Whether the pointer is over the panel, told on every change.
+    std::function<void(bool)> onPointerInside;
+
     PanelModel& model() { return model_; }
     // None until the first `show`. Hide it with `hide()`; ask `isVisible()`.
     FloatingPanel* panel() const { return panel_.get(); }

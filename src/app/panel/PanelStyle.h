@@ -23,6 +23,8 @@ inline constexpr double outlineOpacity = 0.1;
 inline constexpr double capsuleOpacity = 0.4;
 inline constexpr int capsulePaddingX = 6;
 inline constexpr int capsulePaddingY = 2;
+// The close button's cross is drawn at the caption 2 line height, its hit area at least this wide.
+inline constexpr int closeTarget = 24;
 
 enum class TextStyle { caption, caption2, callout, suggestion, control };
 QFont font(TextStyle style, bool bold = false);

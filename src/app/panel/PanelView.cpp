@@ -239,13 +239,18 @@ void PanelView::paintEvent(QPaintEvent*) {
     const PanelStyle::Colours colours = PanelStyle::colours(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = roundCorners_ ? PanelStyle::cornerRadius : 0;
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), PanelStyle::cornerRadius,
-                           PanelStyle::cornerRadius);
+    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     painter.fillPath(outline, colours.background);
     QColor stroke = colours.primary;
     stroke.setAlphaF(static_cast<float>(PanelStyle::outlineOpacity));
     painter.strokePath(outline, QPen(stroke, 1.0));
+}
+
+void PanelView::setRoundCorners(bool round) {
+    roundCorners_ = round;
+    update();
 }
 
 void PanelView::changeEvent(QEvent* event) {

@@ -25,6 +25,8 @@ public:
 
     // The height that fits the content at the panel's fixed width.
     int fittingHeight() const;
+    // Round corners need a window that blends them with what lies behind it; square otherwise.
+    void setRoundCorners(bool round);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,6 +61,7 @@ private:
     QLabel* message_ = nullptr;
     QPushButton* allowButton_ = nullptr;
     QPushButton* openSettingsButton_ = nullptr;
+    bool roundCorners_ = true;
     Subscriptions subscriptions_;
 };
 

@@ -2,6 +2,9 @@
 
 #include "app/panel/PanelStyle.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -35,7 +38,7 @@ PlainButton::PlainButton(Look look, QWidget* parent) : QAbstractButton(parent), 
 QSize PlainButton::sizeHint() const {
     const QFontMetrics metrics(font());
     if (look_ == Look::cross) {
-        const int side = metrics.height();
+        const int side = std::max(metrics.height(), PanelStyle::closeTarget);
         return {side, side};
     }
     return {metrics.horizontalAdvance(text()) + 2 * PanelStyle::capsulePaddingX,
@@ -48,7 +51,8 @@ void PlainButton::paintEvent(QPaintEvent*) {
     const PanelStyle::Colours colours = PanelStyle::colours(palette());
     const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (look_ == Look::cross) {
-        const double arm = bounds.height() * 0.22;
+        // Sized by the text, not the hit area, so that the larger target keeps the small cross.
+        const double arm = QFontMetrics(font()).height() * 0.22;
         const QPointF centre = bounds.center();
         painter.setPen(
             QPen(isDown() ? colours.primary : colours.secondary, 1.3, Qt::SolidLine, Qt::RoundCap));

@@ -29,20 +29,6 @@ constexpr std::array<Modifier, 4> modifierNames{{
     {x11_modifier::super, "<Super>"},
 }};
 
-// GNOME names keys by their X keysym names; these are the ones a preset can hold.
-std::string keyName(std::uint32_t keySym) {
-    if ((keySym >= 'a' && keySym <= 'z') || (keySym >= '0' && keySym <= '9'))
-        return std::string(1, static_cast<char>(keySym));
-    switch (keySym) {
-    case ' ':
-        return "space";
-    case ';':
-        return "semicolon";
-    default:
-        return {};
-    }
-}
-
 std::vector<std::string> stringList(GSettings* settings, const char* key) {
     std::vector<std::string> values;
     gchar** strings = g_settings_get_strv(settings, key);
@@ -112,7 +98,7 @@ GnomeKeybinding::~GnomeKeybinding() {
 }
 
 std::string GnomeKeybinding::accelerator(std::uint32_t keySym, std::uint32_t modifiers) {
-    std::string key = keyName(keySym);
+    std::string key(keySymName(keySym));
     if (key.empty())
         return {};
     std::string text;

@@ -14,8 +14,8 @@ namespace clarivo {
 //
 // While the combination is held the desktop gives its keyboard to this program, so the focused
 // application briefly reports that its text box lost focus. By the time the action runs the press
-// is over. An observation read while `held()` is true is that blip, not a change: drop it and put
-// the monitor's `last` back to what it was, so that its next tick compares as usual.
+// is over. An observation read while `held()` is true is that blip, not a change: drop it and clear
+// the monitor's `last`, so that its next tick reports what it reads afresh, whatever the blip left.
 class HotKey {
 public:
     HotKey(GlobalShortcutInterface& shortcuts, MainLoop& loop, std::function<void()> action);

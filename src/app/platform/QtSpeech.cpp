@@ -11,8 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -23,11 +22,10 @@ namespace clarivo {
 struct QtSpeech::Shared {
     std::atomic<bool> speaking{false};
     std::mutex mutex;
-    std::condition_variable localesChanged;
-    bool localesReady = false;
-    bool gaveUpWaiting = false;
+    bool ready = false;
     std::vector<SpeechLocale> locales;
     Listener listener;
+    std::function<void()> onReady;
 
     void report(End end) {
         Listener copy;
@@ -39,12 +37,15 @@ struct QtSpeech::Shared {
             copy(end);
     }
     void publish(std::vector<SpeechLocale> found) {
+        std::function<void()> callback;
         {
             std::lock_guard lock(mutex);
             locales = std::move(found);
-            localesReady = true;
+            ready = true;
+            callback = std::exchange(onReady, nullptr);
         }
-        localesChanged.notify_all();
+        if (callback)
+            callback();
     }
 };
 
@@ -170,14 +171,26 @@ void QtSpeech::speak(const std::string& text, const std::optional<SpeechVoice>& 
         Qt::QueuedConnection);
 }
 
-std::optional<SpeechVoice> QtSpeech::voice(const std::string& languageTag) {
-    prepare();
-    std::unique_lock lock(shared_->mutex);
-    if (!shared_->localesReady && !shared_->gaveUpWaiting) {
-        const bool ready = shared_->localesChanged.wait_for(lock, std::chrono::milliseconds(2500),
-                                                            [&] { return shared_->localesReady; });
-        shared_->gaveUpWaiting = !ready;
+bool QtSpeech::ready() {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->ready;
+}
+
+void QtSpeech::whenReady(std::function<void()> onReady) {
+    if (onReady)
+        prepare();
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (!shared_->ready || !onReady) {
+            shared_->onReady = std::move(onReady);
+            return;
+        }
     }
+    onReady();
+}
+
+std::optional<SpeechVoice> QtSpeech::voice(const std::string& languageTag) {
+    std::lock_guard lock(shared_->mutex);
     if (auto locale = findSpeechLocale(shared_->locales, languageTag))
         return SpeechVoice{locale->name};
     return std::nullopt;

@@ -11,7 +11,8 @@ namespace clarivo {
 // Qt TextToSpeech (speech-dispatcher) on a thread of its own. Creating the engine takes more than a
 // second, and forever when the speech daemon is wedged; stopping or destroying a reading that has
 // no audio output can block as well. None of that may hold up the main thread, so every engine call
-// runs on the speech thread and this object keeps what the main thread asks about.
+// runs on the speech thread and this object keeps what the main thread asks about. A reading asked
+// for before the engine exists is queued behind its creation.
 class QtSpeech final : public SpeechInterface {
 public:
     // Qt's rate scale: 0 is the normal pace, -1 the slowest, 1 the fastest. The engines behind it
@@ -24,13 +25,13 @@ public:
     QtSpeech(const QtSpeech&) = delete;
     QtSpeech& operator=(const QtSpeech&) = delete;
 
-    // Starts creating the engine in the background; otherwise the first call that needs it does.
-    void prepare();
-
+    void prepare() override;
+    bool ready() override;
+    void whenReady(std::function<void()> onReady) override;
     bool isSpeaking() override;
     void stopNow() override;
     void speak(const std::string& text, const std::optional<SpeechVoice>& voice, double rate) override;
-    // Waits for the engine's list of voices the first time, for up to 2.5 s.
+    // None until the engine is ready.
     std::optional<SpeechVoice> voice(const std::string& languageTag) override;
     void setListener(Listener listener) override;
 

@@ -32,4 +32,18 @@ const ShortcutKeys* shortcutKeys(std::string_view preset) {
     return found == choices.end() ? nullptr : found;
 }
 
+std::string_view keySymName(std::uint32_t keySym) {
+    static constexpr std::string_view alphanumerics = "0123456789abcdefghijklmnopqrstuvwxyz";
+    if ((keySym >= 'a' && keySym <= 'z') || (keySym >= '0' && keySym <= '9'))
+        return alphanumerics.substr(alphanumerics.find(static_cast<char>(keySym)), 1);
+    switch (keySym) {
+    case keySymSpace:
+        return "space";
+    case keySymSemicolon:
+        return "semicolon";
+    default:
+        return {};
+    }
+}
+
 } // namespace clarivo

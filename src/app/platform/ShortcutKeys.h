@@ -15,6 +15,9 @@ inline constexpr std::uint32_t alt = 0x08;
 inline constexpr std::uint32_t super = 0x40;
 } // namespace x11_modifier
 
+// The X keysym of the Escape key.
+inline constexpr std::uint32_t keySymEscape = 0xff1b;
+
 // What belongs to one shortcut choice: the combination to claim and how it is shown.
 struct ShortcutKeys {
     std::string_view preset;      // the stored raw value of the choice
@@ -30,5 +33,8 @@ struct ShortcutKeys {
 std::span<const ShortcutKeys> shortcutChoices();
 // The choice with this raw value; null when none has it.
 const ShortcutKeys* shortcutKeys(std::string_view preset);
+// The X keysym name of a key a choice can hold ("space", "k"), the name desktops' shortcut
+// settings use; empty for any other key.
+std::string_view keySymName(std::uint32_t keySym);
 
 } // namespace clarivo

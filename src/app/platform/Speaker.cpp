@@ -2,6 +2,8 @@
 
 #include "core/Unicode.h"
 
+#include <utility>
+
 namespace clarivo {
 
 MainLoop::Duration Speaker::watchdogDelay(const std::string& text) {
@@ -14,8 +16,24 @@ Speaker::Speaker(SpeechInterface& speech, MainLoop& loop) : speech_(speech), loo
 
 Speaker::~Speaker() {
     watchdog_.cancel();
+    if (waiting_)
+        speech_.whenReady(nullptr);
     if (listening_)
         speech_.setListener(nullptr);
+}
+
+void Speaker::prepare() {
+    speech_.prepare();
+}
+
+// Reports may come from the engine's thread; they are handled on the main loop, while the speaker exists.
+std::function<void()> Speaker::onMainLoop(void (Speaker::*handle)()) {
+    return [weak = weak_from_this(), &loop = loop_, handle] {
+        loop.post([weak, handle] {
+            if (auto self = weak.lock())
+                ((*self).*handle)();
+        });
+    };
 }
 
 // Installed on first use: shared_from_this is not available in the constructor.
@@ -23,27 +41,48 @@ void Speaker::listen() {
     if (listening_)
         return;
     listening_ = true;
-    speech_.setListener([weak = weak_from_this(), &loop = loop_](SpeechInterface::End) {
-        loop.post([weak] {
-            if (auto self = weak.lock())
-                self->ended();
-        });
-    });
+    speech_.setListener([ended = onMainLoop(&Speaker::ended)](SpeechInterface::End) { ended(); });
 }
 
 void Speaker::toggle(const std::string& text, const std::string& bcp47) {
     listen();
+    if (waiting_)
+        return cancelWaiting();
     if (speech_.isSpeaking()) {
         speech_.stopNow();
         if (unreported_ > 0)
             armWatchdog(stopGrace);
         return;
     }
-    speech_.speak(text, chooseVoice(bcp47), rate);
+    const Reading reading{text, bcp47};
     ++unreported_;
-    armWatchdog(watchdogDelay(text));
+    if (speech_.ready()) {
+        start(reading);
+    } else {
+        // The watchdog also ends a reading whose engine never becomes ready (a wedged daemon).
+        waiting_ = reading;
+        armWatchdog(watchdogDelay(text));
+        speech_.whenReady(onMainLoop(&Speaker::engineReady));
+    }
     if (onChange)
         onChange(true);
+}
+
+void Speaker::start(const Reading& reading) {
+    speech_.speak(reading.text, chooseVoice(reading.bcp47), rate);
+    armWatchdog(watchdogDelay(reading.text));
+}
+
+void Speaker::engineReady() {
+    if (auto reading = std::exchange(waiting_, std::nullopt))
+        start(*reading);
+}
+
+// Nothing was read yet: the reading ends as cancelled, on a later turn like the engine's reports.
+void Speaker::cancelWaiting() {
+    waiting_.reset();
+    speech_.whenReady(nullptr);
+    onMainLoop (&Speaker::ended)();
 }
 
 void Speaker::armWatchdog(MainLoop::Duration delay) {
@@ -79,6 +118,10 @@ void Speaker::watchdogFired() {
     if (unreported_ == 0)
         return;
     unreported_ = 0;
+    if (waiting_) {
+        waiting_.reset();
+        speech_.whenReady(nullptr);
+    }
     speech_.stopNow();
     if (onChange)
         onChange(false);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace clarivo {
@@ -29,10 +30,23 @@ public:
     // true when a reading starts (at once, inside `toggle`); false when it has ended (on a later turn).
     std::function<void(bool)> onChange;
 
+    // Creating the engine takes seconds: a hint that a reading may soon be asked for.
+    void prepare();
+    // A reading asked for while the engine is not ready yet counts as started at once and begins
+    // when the engine is ready; a second toggle meanwhile cancels it.
     void toggle(const std::string& text, const std::string& bcp47);
 
 private:
+    struct Reading {
+        std::string text;
+        std::string bcp47;
+    };
+
+    std::function<void()> onMainLoop(void (Speaker::*handle)());
     void listen();
+    void start(const Reading& reading);
+    void engineReady();
+    void cancelWaiting();
     std::optional<SpeechVoice> chooseVoice(const std::string& bcp47);
     void ended();
     void armWatchdog(MainLoop::Duration delay);
@@ -45,6 +59,8 @@ private:
     int unreported_ = 0;
     TimerHandle watchdog_;
     bool listening_ = false;
+    // The reading that waits for the engine.
+    std::optional<Reading> waiting_;
 };
 
 } // namespace clarivo

@@ -20,6 +20,14 @@ public:
 
     virtual ~SpeechInterface() = default;
 
+    // Starts making the engine ready in the background, if nothing has yet; returns at once.
+    virtual void prepare() = 0;
+    // Whether the engine is ready: `voice` answers, and `speak` starts reading without delay.
+    virtual bool ready() = 0;
+    // Prepares the engine and calls `onReady` once it is ready: at once when it already is, else
+    // later from any thread. Replaces a callback not yet called; null drops it.
+    virtual void whenReady(std::function<void()> onReady) = 0;
+
     virtual bool isSpeaking() = 0;
     // Stops at once; the reading in progress reports `cancelled`.
     virtual void stopNow() = 0;

@@ -2,6 +2,7 @@
 
 #include "app/platform/GnomeKeybinding.h"
 #include "app/platform/KGlobalAccelShortcuts.h"
+#include "app/platform/PortalGlobalShortcuts.h"
 #include "app/platform/X11GlobalShortcuts.h"
 
 #include <QObject>
@@ -68,6 +69,8 @@ std::unique_ptr<GlobalShortcutInterface> open(ShortcutRoute route, const std::st
         if (auto x11 = X11GlobalShortcuts::connect())
             return std::make_unique<QtX11Shortcuts>(std::move(x11));
         return nullptr;
+    case ShortcutRoute::desktopPortal:
+        return PortalGlobalShortcuts::connect();
     case ShortcutRoute::gnomeKeybinding:
         return GnomeKeybinding::open(program);
     }
@@ -82,8 +85,12 @@ std::vector<ShortcutRoute> shortcutRoutes(const DesktopSession& session) {
         routes.push_back(ShortcutRoute::kdeGlobalAccel);
     if (!session.wayland && session.x11Display)
         routes.push_back(ShortcutRoute::x11KeyGrab);
+    // GNOME's own keybindings work on every GNOME; a portal there may offer global shortcuts only
+    // through another desktop's backend, which cannot grab keys under GNOME's compositor.
     if (session.wayland && session.is("GNOME"))
         routes.push_back(ShortcutRoute::gnomeKeybinding);
+    if (session.wayland)
+        routes.push_back(ShortcutRoute::desktopPortal);
     return routes;
 }
 
@@ -96,6 +103,12 @@ std::unique_ptr<GlobalShortcutInterface> openSystemShortcuts(const DesktopSessio
                "the menu\n",
                stderr);
     return std::make_unique<NoShortcuts>();
+}
+
+std::unique_ptr<GlobalShortcutInterface> openMomentaryKeys(const DesktopSession& session) {
+    if (session.wayland || !session.x11Display)
+        return nullptr;
+    return open(ShortcutRoute::x11KeyGrab, {});
 }
 
 } // namespace clarivo

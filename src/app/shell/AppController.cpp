@@ -74,6 +74,7 @@ AppController::AppController(AppDependencies dependencies)
       keyboardHold_(dependencies_.loop) {}
 
 AppController::~AppController() {
+    claimEscape(false);
     focusWait_.cancel();
     self_.reset();
     lifetime_.cancel();
@@ -183,8 +184,32 @@ void AppController::wirePanel() {
                                                                            : Tone::natural);
     });
     model.onListen = weakly([](AppController& self) { self.listen(); });
+    // A pointer over the panel may be on its way to the listen button: the speech engine, which
+    // takes seconds to create, starts being made then.
+    panel_.onPointerInside = weakly([](AppController& self, bool inside) {
+        if (inside)
+            self.speaker_->prepare();
+        self.claimEscape(inside);
+    });
     speaker_->onChange =
         weakly([](AppController& self, bool speaking) { self.panel_.model().speaking.set(speaking); });
+}
+
+// The panel never has the keyboard, so Escape reaches it through a claim of that one key, held only
+// while the pointer is over the panel: every other key, and Escape anywhere else, still goes to the
+// application being typed in. Hiding waits for the key event to be handled.
+void AppController::claimEscape(bool claim) {
+    GlobalShortcutInterface* keys = dependencies_.panelKeys;
+    if (!keys || claim == escapeClaim_.has_value())
+        return;
+    if (!claim) {
+        keys->remove(*std::exchange(escapeClaim_, std::nullopt));
+        return;
+    }
+    escapeClaim_ = keys->add(
+        keySymEscape, 0, weakly([](AppController& self) {
+            self.defer([](AppController& later) { later.panel_.model().trigger(PanelModel::Action::close); });
+        }));
 }
 
 void AppController::listen() {

@@ -129,6 +129,7 @@ private:
     void check(const Observation& observation);
     void listen();
     void registerShortcut();
+    void claimEscape(bool claim);
     void recheck();
     void relocalise();
     void agree();
@@ -157,6 +158,7 @@ private:
     PanelController panel_;
     std::shared_ptr<Speaker> speaker_;
     std::unique_ptr<HotKey> hotKey_;
+    std::optional<GlobalShortcutInterface::Registration> escapeClaim_;
     KeyboardHold keyboardHold_;
     // Re-reads while a check-now waits for the focus to come back.
     TimerHandle focusWait_;

@@ -49,6 +49,9 @@ struct AppDependencies {
     // The accessibility interface's change announcements; without them the monitor reads on
     // every tick.
     AccessibilityEvents* accessibilityEvents = nullptr;
+    // Keys claimed only while the pointer is over the panel (Escape hides it); none where the desktop
+    // gives no way to claim a key for a moment.
+    GlobalShortcutInterface* panelKeys = nullptr;
 };
 
 } // namespace clarivo

@@ -6,6 +6,7 @@
 #include "app/shell/AppController.h"
 #include "core/L10n.h"
 
+#include <QActionGroup>
 #include <QCursor>
 #include <QKeySequence>
 
@@ -14,6 +15,11 @@ namespace {
 
 QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A menu item shows "&" as a mnemonic; names such as "AT&T Mail" must stay as they are.
+QString literal(const std::string& text) {
+    return qt(text).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 // The combination of the shortcut setting, as the menu shows it; none for `off`.
@@ -53,6 +59,17 @@ QMenu* StatusMenu::addSubmenu(const QString& title) {
     return submenus_.back().get();
 }
 
+// One of many: the items show radio marks, and choosing one unchecks the others.
+QAction* StatusMenu::addChoice(QMenu& submenu, QActionGroup& group, const QString& title,
+                               const QVariant& value, bool chosen) {
+    QAction* item = submenu.addAction(title);
+    item->setData(value);
+    item->setCheckable(true);
+    item->setChecked(chosen);
+    group.addAction(item);
+    return item;
+}
+
 void StatusMenu::rebuild() {
     menu_.clear();
     submenus_.clear();
@@ -70,7 +87,8 @@ void StatusMenu::rebuild() {
     const std::optional<Observation>& last = controller.lastObservation();
     const Observation::AppNotAllowed* app = last ? last->as<Observation::AppNotAllowed>() : nullptr;
     if (app && AppAllowlist::canBeAllowed(app->bundleID))
-        addItem(menu_, localised("menu.allowApp", app->name), [&controller] { controller.allowLastApp(); });
+        addItem(menu_, literal(L10n::t("menu.allowApp", std::string_view(app->name))),
+                [&controller] { controller.allowLastApp(); });
     menu_.addSeparator();
 
     addToneMenu();
@@ -93,12 +111,11 @@ void StatusMenu::rebuild() {
 void StatusMenu::addToneMenu() {
     QMenu* tones = addSubmenu(localised("menu.tone"));
     const Tone current = controller_.settings().tone.get();
+    auto* group = new QActionGroup(tones);
     for (Tone tone : allTones) {
         const QString raw = qt(rawValue(tone));
-        QAction* item = tones->addAction(localised("tone." + raw.toStdString()));
-        item->setData(raw);
-        item->setCheckable(true);
-        item->setChecked(tone == current);
+        QAction* item =
+            addChoice(*tones, *group, localised("tone." + raw.toStdString()), raw, tone == current);
         QObject::connect(item, &QAction::triggered, item,
                          [&controller = controller_, item] { controller.setTone(item->data()); });
     }
@@ -108,11 +125,11 @@ void StatusMenu::addLanguageMenu(const char* titleKey, const std::vector<std::st
                                  const std::string& selected,
                                  void (AppController::*choose)(const QVariant&)) {
     QMenu* languages = addSubmenu(localised(titleKey));
+    auto* group = new QActionGroup(languages);
     for (const std::string& code : codes) {
-        QAction* item = languages->addAction(QString::fromStdString(controller_.store().languageName(code)));
-        item->setData(QString::fromStdString(code));
-        item->setCheckable(true);
-        item->setChecked(code == selected);
+        QAction* item =
+            addChoice(*languages, *group, QString::fromStdString(controller_.store().languageName(code)),
+                      QString::fromStdString(code), code == selected);
         QObject::connect(item, &QAction::triggered, item,
                          [&controller = controller_, item, choose] { (controller.*choose)(item->data()); });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QActionGroup>
 #include <QMenu>
 
 #include <functional>
@@ -28,6 +29,8 @@ public:
 private:
     QAction* addItem(QMenu& menu, const QString& title, std::function<void()> action);
     QMenu* addSubmenu(const QString& title);
+    static QAction* addChoice(QMenu& submenu, QActionGroup& group, const QString& title,
+                              const QVariant& value, bool chosen);
     void addToneMenu();
     void addLanguageMenu(const char* titleKey, const std::vector<std::string>& codes,
                          const std::string& selected, void (AppController::*choose)(const QVariant&));

@@ -5,6 +5,7 @@
 #include "app/platform/QtMainLoop.h"
 #include "app/platform/QtServiceProcess.h"
 #include "app/platform/QtSpeech.h"
+#include "app/platform/SuperKeyName.h"
 #include "app/platform/SystemShortcuts.h"
 #include "app/platform/XDGLoginItem.h"
 #include "app/shell/AppController.h"
@@ -25,16 +26,23 @@
 #include <QIcon>
 #include <QSystemTrayIcon>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace clarivo;
+
+// What the application's event loop ends with when the program must start afresh.
+constexpr int restartStatus = 75;
 
 // Qt's notices have no place on a terminal that carries a tool's own lines.
 void silenceQt() {
@@ -111,7 +119,11 @@ int runApplication(int argc, char** argv, SingleInstance& instance, std::optiona
     std::vector<char*> arguments = qtArguments(argc, argv, session);
     int count = static_cast<int>(arguments.size()) - 1;
     QApplication application(count, arguments.data());
-    QApplication::setApplicationDisplayName(QStringLiteral("Clarivo"));
+    // Not the display name: Qt appends that to every window title that does not end with it
+    // ("Clarivo Settings — Clarivo"). The application name serves where a name is asked for.
+    QApplication::setApplicationName(QStringLiteral("Clarivo"));
+    SuperKeyName superKeyName;
+    QApplication::installTranslator(&superKeyName);
     // Matches the installed desktop entry, so that desktops show its name and icon for the windows.
     const QString applicationID = QString::fromUtf8(product::applicationID.data(),
                                                     static_cast<qsizetype>(product::applicationID.size()));
@@ -124,10 +136,17 @@ int runApplication(int argc, char** argv, SingleInstance& instance, std::optiona
     QtMainLoop loop;
     QSettingsStore store;
     AtspiAccessibility accessibility;
+    // The accessibility bus went away while reading and another answers now: only a fresh process
+    // can read from it.
+    accessibility.onBusBack([] {
+        std::cerr << "clarivo: the accessibility bus is back; Clarivo starts afresh to read from it\n";
+        QCoreApplication::exit(restartStatus);
+    });
     LinuxWorkspace workspace(accessibility);
     QtClipboard clipboard;
     std::unique_ptr<GlobalShortcutInterface> shortcuts =
         openSystemShortcuts(session, QCoreApplication::applicationFilePath().toStdString());
+    std::unique_ptr<GlobalShortcutInterface> panelKeys = openMomentaryKeys(session);
     QtSpeech speech;
     XDGLoginItem loginItem = XDGLoginItem::forCurrentUser(CLARIVO_INSTALLED_EXECUTABLE);
     auto transport = std::make_shared<CurlTransport>(loop);
@@ -149,6 +168,7 @@ int runApplication(int argc, char** argv, SingleInstance& instance, std::optiona
         [] { QCoreApplication::quit(); },
     };
     dependencies.serviceProcess = &serviceProcess;
+    dependencies.panelKeys = panelKeys.get();
     // Measurements compare with the monitor that reads on every tick.
     if (!std::getenv("CLARIVO_POLL_ONLY"))
         dependencies.accessibilityEvents = &accessibility;
@@ -201,6 +221,22 @@ int startOrPass(int argc, char** argv, std::optional<InstanceRequest> request) {
     return runApplication(argc, argv, instance, request);
 }
 
+// Runs this program again in this process, with the arguments it was started with but without a
+// request for the running instance, which has been answered. Returns only when that fails.
+int restartInPlace(const std::vector<std::string>& arguments) {
+    std::vector<std::string> kept;
+    for (const std::string& argument : arguments)
+        if (argument != "--check-now" && argument != "--settings" && argument != "--quit")
+            kept.push_back(argument);
+    std::vector<char*> pointers;
+    for (std::string& argument : kept)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    ::execv("/proc/self/exe", pointers.data());
+    std::cerr << "clarivo: could not start afresh (" << std::strerror(errno) << ")\n";
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -231,5 +267,6 @@ int main(int argc, char** argv) {
         std::cerr << "clarivo: give only one of --check-now, --settings and --quit\n";
         return 2;
     }
-    return startOrPass(argc, argv, instanceSwitch.request);
+    const int status = startOrPass(argc, argv, instanceSwitch.request);
+    return status == restartStatus ? restartInPlace(arguments) : status;
 }

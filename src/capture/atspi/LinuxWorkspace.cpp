@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace clarivo {
@@ -45,7 +46,9 @@ struct LinuxWorkspace::Impl {
     atspi::Processes processes;
     atspi::DesktopEntries entries;
     atspi::ApplicationIdentifier identifier;
-    std::map<std::pair<ProcessID, std::string>, RunningApplication> identified;
+    // By process id, start time and accessible name: what was seen before the window was mapped or
+    // the application registered its name is not the whole picture, so it is not remembered.
+    std::map<std::tuple<ProcessID, std::string, std::string>, RunningApplication> identified;
 };
 
 std::optional<X11Window> LinuxWorkspace::Impl::windowOf(ProcessID processID) {
@@ -61,11 +64,14 @@ std::optional<X11Window> LinuxWorkspace::Impl::windowOf(ProcessID processID) {
 }
 
 RunningApplication LinuxWorkspace::Impl::identify(ProcessID processID, const std::string& applicationName) {
-    std::pair<ProcessID, std::string> key{processID, processes.startTime(processID)};
+    std::tuple<ProcessID, std::string, std::string> key{processID, processes.startTime(processID),
+                                                        applicationName};
     if (auto remembered = identified.find(key); remembered != identified.end())
         return remembered->second;
-    RunningApplication app =
-        identifier.identify(processID, windowOf(processID).value_or(X11Window{}), applicationName);
+    std::optional<X11Window> window = windowOf(processID);
+    RunningApplication app = identifier.identify(processID, window.value_or(X11Window{}), applicationName);
+    if (!window)
+        return app;
     if (identified.size() >= maxRemembered)
         identified.clear();
     identified.emplace(std::move(key), app);

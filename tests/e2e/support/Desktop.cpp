@@ -12,10 +12,6 @@
 namespace clarivo::e2e {
 namespace {
 
-AtspiAccessible* nativeOf(const AXElement& element) {
-    return static_cast<AtspiAccessible*>(const_cast<void*>(element.native()));
-}
-
 std::string idAttribute(AtspiAccessible* accessible) {
     GHashTable* attributes = atspi_accessible_get_attributes(accessible, nullptr);
     if (!attributes)
@@ -120,8 +116,8 @@ bool Desktop::setFocusedText(ProcessID processID, const std::string& text, std::
     std::optional<AXElement> focused;
     if (!waitUntil([&] { return (focused = focusedElement(processID)).has_value(); }))
         return false;
-    AtspiAccessible* accessible = nativeOf(*focused);
-    AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(accessible);
+    AtspiAccessible* accessible = ax.atspiObject(*focused);
+    AtspiEditableText* editable = accessible ? atspi_accessible_get_editable_text_iface(accessible) : nullptr;
     if (!editable)
         return false;
     bool set = atspi_editable_text_set_text_contents(editable, text.c_str(), nullptr);
@@ -139,9 +135,12 @@ bool Desktop::focusByID(ProcessID processID, const std::string& id) {
     AXReply window = ax.copyAttributeValue(ax.application(processID), "AXFocusedWindow");
     if (!window.value)
         return false;
+    AtspiAccessible* root = ax.atspiObject(std::get<AXElement>(*window.value));
+    if (!root)
+        return false;
     // Breadth-first over the window, bounded: test pages are small.
-    std::deque<AtspiAccessible*> queue{nativeOf(std::get<AXElement>(*window.value))};
-    g_object_ref(queue.front());
+    std::deque<AtspiAccessible*> queue{root};
+    g_object_ref(root);
     bool focused = false;
     for (int visited = 0; !queue.empty(); ++visited) {
         AtspiAccessible* current = queue.front();
