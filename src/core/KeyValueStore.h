@@ -15,6 +15,8 @@ public:
     virtual std::optional<bool> boolValue(std::string_view key) const = 0;
     virtual std::optional<std::string> stringValue(std::string_view key) const = 0;
     virtual std::optional<std::string> bytesValue(std::string_view key) const = 0;
+    // Whether `key` holds a value of any kind.
+    virtual bool contains(std::string_view key) const = 0;
 
     virtual void setBool(std::string_view key, bool value) = 0;
     virtual void setString(std::string_view key, std::string_view value) = 0;

@@ -259,5 +259,24 @@ TEST_F(QSettingsStoreFileTest, ACutAllowlistIsCopiedAsideBeforeTheNextAssignment
     EXPECT_EQ(AppSettings(store, {"en"}).allowlist.get(), changed);
 }
 
+// Cut by hand, the raw quotes and comma make the value a list of texts, one of them starting "@".
+TEST_F(QSettingsStoreFileTest, AnAllowlistCutWhileEditedByHandIsKeptAsideAndTheStoreStillSaves) {
+    const QByteArray content =
+        "[General]\nconsented=true\nallowlist=@ByteArray({\"added\":[{\"bundleID\":\"org.gnome.gedit\",\"na\n";
+    write(path(), content);
+    QSettingsStore store(path(), err);
+    AppSettings settings(store, {"en"});
+    EXPECT_EQ(settings.allowlist.get(), AppAllowlist{});
+    EXPECT_TRUE(settings.consented.get());
+    const QStringList aside = others();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(read(path(aside[0])), content);
+
+    settings.uiLanguage.set("vi");
+    EXPECT_TRUE(store.saves()) << err.str();
+    EXPECT_EQ(linesSaid(), 1u) << err.str();
+    EXPECT_EQ(QSettingsStore(path(), err).stringValue("uiLanguage"), "vi");
+}
+
 } // namespace
 } // namespace clarivo

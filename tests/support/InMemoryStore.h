@@ -24,6 +24,7 @@ public:
     std::optional<bool> boolValue(std::string_view key) const override;
     std::optional<std::string> stringValue(std::string_view key) const override;
     std::optional<std::string> bytesValue(std::string_view key) const override;
+    bool contains(std::string_view key) const override { return values_.find(key) != values_.end(); }
 
     void setBool(std::string_view key, bool value) override;
     void setString(std::string_view key, std::string_view value) override;

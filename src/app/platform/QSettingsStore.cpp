@@ -44,6 +44,18 @@ QString unopenable(const QString& path) {
     return {};
 }
 
+// A list of texts of which one starts with a single "@" is read as a list of variants, and as a
+// list of texts once written again: it is kept as what a written file gives back.
+QVariant readBack(QVariant value) {
+    if (value.typeId() != QMetaType::QVariantList)
+        return value;
+    const QVariantList items = value.toList();
+    for (const QVariant& item : items)
+        if (item.typeId() != QMetaType::QString)
+            return value;
+    return value.toStringList();
+}
+
 // Reads every value of the file at `path` into `values`; gives why it cannot, or empty.
 QString readValues(const QString& path, QMap<QString, QVariant>& values) {
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
@@ -56,7 +68,7 @@ QString readValues(const QString& path, QMap<QString, QVariant>& values) {
     if (file.status() != QSettings::NoError)
         return QStringLiteral("it is not in the settings format");
     for (const QString& key : keys)
-        values.insert(key, file.value(key));
+        values.insert(key, readBack(file.value(key)));
     return {};
 }
 
@@ -204,6 +216,10 @@ std::optional<std::string> QSettingsStore::bytesValue(std::string_view key) cons
     if (value.typeId() != QMetaType::QByteArray)
         return std::nullopt;
     return value.toByteArray().toStdString();
+}
+
+bool QSettingsStore::contains(std::string_view key) const {
+    return values_.contains(keyOf(key));
 }
 
 void QSettingsStore::setBool(std::string_view key, bool value) {

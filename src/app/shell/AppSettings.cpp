@@ -49,9 +49,9 @@ AppAllowlist readAllowlist(KeyValueStore& store) {
     if (bytes)
         if (std::optional<AppAllowlist> decoded = json::decode<AppAllowlist>(*bytes))
             return std::move(*decoded);
-    // Bytes that do not decode, or a text (what a byte value cut short reads as): the user's
-    // applications must survive the next assignment, which overwrites them.
-    if (bytes || store.stringValue(key::allowlist))
+    // Bytes that do not decode, or a value of another kind (what a byte value cut short reads
+    // as): the user's applications must survive the next assignment, which overwrites them.
+    if (store.contains(key::allowlist))
         store.keepUnreadable(key::allowlist);
     return AppAllowlist{};
 }
