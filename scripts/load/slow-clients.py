@@ -3,13 +3,15 @@
 
 `--slow N` connections, spread over loopback addresses 127.0.1.1, 127.0.1.2, ... at `--per-address`
 each, start a check and then send one byte of it a second, never finishing; each one the service
-closes is opened again at once. Meanwhile a normal client on 127.0.0.1 sends a whole check on a new
-connection every `--interval` seconds and waits up to `--timeout` seconds for the answer. Prints how
-many of the normal checks were answered, and their latency."""
+closes is opened again at once. Meanwhile a normal client on 127.0.0.1, in a process of its own so
+that the slow ones do not hold up its measurement, sends a whole check on a new connection every
+`--interval` seconds and waits up to `--timeout` seconds for the answer. Prints how many of the
+normal checks were answered, and their latency."""
 
 import argparse
 import asyncio
 import json
+import multiprocessing
 import statistics
 import time
 
@@ -23,7 +25,7 @@ def check(install: str) -> bytes:
     return HEAD.format(install=install, length=len(body)).encode() + body
 
 
-async def trickle(port: int, source: str, stop: float, opened: list) -> None:
+async def trickle(port: int, source: str, stop: float, opened) -> None:
     request = check("slow")
     while time.monotonic() < stop:
         try:
@@ -31,7 +33,7 @@ async def trickle(port: int, source: str, stop: float, opened: list) -> None:
         except OSError:
             await asyncio.sleep(1)
             continue
-        opened[0] += 1
+        opened.value += 1
         try:
             for byte in request[:-1]:
                 if time.monotonic() >= stop:
@@ -72,7 +74,22 @@ async def normal(port: int, interval: float, timeout: float, stop: float, latenc
         await asyncio.sleep(max(0.0, interval - (time.monotonic() - started)))
 
 
-async def main() -> None:
+async def slow_clients(port: int, count: int, per_address: int, stop: float, opened) -> None:
+    tasks = []
+    for index in range(count):
+        address = index // per_address
+        source = f"127.0.{1 + address // 254}.{1 + address % 254}"
+        tasks.append(asyncio.create_task(trickle(port, source, stop, opened)))
+        if index % 200 == 199:
+            await asyncio.sleep(0.05)
+    await asyncio.gather(*tasks, return_exceptions=True)
+
+
+def run_slow_clients(port: int, count: int, per_address: int, stop: float, opened) -> None:
+    asyncio.run(slow_clients(port, count, per_address, stop, opened))
+
+
+def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--slow", type=int, default=4200)
@@ -83,24 +100,22 @@ async def main() -> None:
     parser.add_argument("--timeout", type=float, default=5)
     options = parser.parse_args()
 
+    # time.monotonic() is the same clock in both processes.
     stop = time.monotonic() + options.warm_up + options.seconds
-    opened = [0]
-    slow = []
-    for index in range(options.slow):
-        address = index // options.per_address
-        source = f"127.0.{1 + address // 254}.{1 + address % 254}"
-        slow.append(asyncio.create_task(trickle(options.port, source, stop, opened)))
-        if index % 200 == 199:
-            await asyncio.sleep(0.05)
-    await asyncio.sleep(max(0.0, options.warm_up - 0.05 * options.slow / 200))
+    opened = multiprocessing.Value("l", 0)
+    slow = multiprocessing.Process(target=run_slow_clients,
+                                   args=(options.port, options.slow, options.per_address, stop, opened))
+    slow.start()
+    time.sleep(options.warm_up)
     latencies, failures = [], []
-    await normal(options.port, options.interval, options.timeout, stop, latencies, failures)
-    for task in slow:
-        task.cancel()
-    await asyncio.gather(*slow, return_exceptions=True)
+    asyncio.run(normal(options.port, options.interval, options.timeout, stop, latencies, failures))
+    slow.join(timeout=options.timeout + 5)
+    if slow.is_alive():
+        slow.terminate()
+        slow.join()
 
     sent = len(latencies) + len(failures)
-    print(f"slow connections opened: {opened[0]} (from {options.slow} clients)")
+    print(f"slow connections opened: {opened.value} (from {options.slow} clients, {options.per_address} an address)")
     print(f"normal checks: {sent} sent, {len(latencies)} answered 200, {len(failures)} not"
           + (f" ({', '.join(sorted(set(failures)))})" if failures else ""))
     if latencies:
@@ -110,4 +125,5 @@ async def main() -> None:
               f"max {latencies[-1] * 1000:.1f} ms")
 
 
-asyncio.run(main())
+if __name__ == "__main__":
+    main()
