@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <future>
 
 namespace clarivo::service {
 namespace {
@@ -16,7 +17,7 @@ struct ListFamily {
 };
 
 // scowl names its lists FAMILY-CATEGORY.LEVEL.
-constexpr std::array<ListFamily, 7> families{{
+constexpr std::array<ListFamily, 10> families{{
     {"english", EnglishLexicon::common},
     {"american", EnglishLexicon::american},
     {"british", EnglishLexicon::british},
@@ -24,11 +25,13 @@ constexpr std::array<ListFamily, 7> families{{
     {"canadian", EnglishLexicon::canadian},
     {"australian", EnglishLexicon::australian},
     {"variant_1", EnglishLexicon::alternative},
+    {"british_variant_1", EnglishLexicon::british | EnglishLexicon::alternative},
+    {"canadian_variant_1", EnglishLexicon::canadian | EnglishLexicon::alternative},
+    {"australian_variant_1", EnglishLexicon::australian | EnglishLexicon::alternative},
 }};
 constexpr std::array<std::string_view, 5> categories{"words", "upper", "contractions", "proper-names",
                                                      "abbreviations"};
 constexpr std::array<std::uint8_t, 8> levels{10, 20, 35, 40, 50, 55, 60, 70};
-constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyz'";
 
 void keepLowest(std::uint8_t& level, std::uint8_t candidate) {
     level = level == 0 ? candidate : std::min(level, candidate);
@@ -37,30 +40,133 @@ void keepLowest(std::uint8_t& level, std::uint8_t candidate) {
 } // namespace
 
 const std::filesystem::path EnglishLexicon::systemDirectory = "/usr/share/dict/scowl";
+const std::filesystem::path EnglishLexicon::systemSenseCounts = "/usr/share/wordnet/cntlist.rev";
 
-EnglishLexicon::EnglishLexicon(std::filesystem::path directory) : directory_(std::move(directory)) {}
+EnglishLexicon::EnglishLexicon(std::filesystem::path directory, std::filesystem::path senseCounts,
+                               WordSet commonWords)
+    : directory_(std::move(directory)), senseCounts_(std::move(senseCounts)),
+      commonWords_(std::move(commonWords)) {}
 
+// Lines "lemma%sense-key-rest sense-number count"; compounds join their words with "_".
+void EnglishLexicon::loadSenseCounts() {
+    std::ifstream counts(senseCounts_);
+    if (!counts)
+        log::line("cannot read " + senseCounts_.string() +
+                  "; English candidates are ranked without usage counts");
+    std::string key;
+    unsigned sense = 0;
+    std::uint32_t count = 0;
+    while (counts >> key >> sense >> count) {
+        std::size_t end = key.find('%');
+        if (end == std::string::npos || key.find('_') < end || end + 1 >= key.size())
+            continue;
+        std::string lemma = key.substr(0, end);
+        usage_[lemma] += count;
+        // The digit after "%" is the synset type: 1 noun, 2 verb, 3 adjective, 4 adverb, 5 satellite
+        // adjective.
+        int type = key[end + 1] - '0';
+        if (type >= 1 && type <= 5)
+            partsOfSpeech_[lemma] |= static_cast<std::uint8_t>(1u << type);
+    }
+}
+
+std::uint32_t EnglishLexicon::countOf(const std::string& lowerWord) const {
+    auto found = usage_.find(lowerWord);
+    return found == usage_.end() ? 0 : found->second;
+}
+
+std::uint32_t EnglishLexicon::usage(std::string_view lowerWord) {
+    // As often as the most used counted words ("the" itself is not counted).
+    constexpr std::uint32_t commonest = 3000;
+    load();
+    if (commonWords_.contains(lowerWord))
+        return commonest;
+    std::string word(lowerWord);
+    if (std::uint32_t count = countOf(word))
+        return count;
+    // The counts are of base forms: a regular inflection counts as its base.
+    struct Ending {
+        std::string_view suffix;
+        std::string_view base;
+    };
+    constexpr std::array<Ending, 11> endings{{{"ies", "y"},
+                                              {"ied", "y"},
+                                              {"es", ""},
+                                              {"s", ""},
+                                              {"ed", ""},
+                                              {"ed", "e"},
+                                              {"ing", ""},
+                                              {"ing", "e"},
+                                              {"ly", ""},
+                                              {"er", ""},
+                                              {"est", ""}}};
+    for (const Ending& ending : endings) {
+        if (word.size() <= ending.suffix.size() + 2 || !word.ends_with(ending.suffix))
+            continue;
+        std::string base = word.substr(0, word.size() - ending.suffix.size()) + std::string(ending.base);
+        if (std::uint32_t count = countOf(base))
+            return count;
+    }
+    return 0;
+}
+
+// The rare words are read on a thread of their own while the other lists are read and their
+// tree is built: each takes a good part of the time the service needs to start.
 void EnglishLexicon::load() {
     std::call_once(loaded_, [this] {
-        for (const ListFamily& family : families) {
-            for (std::string_view category : categories) {
-                for (std::uint8_t level : levels) {
-                    std::ifstream list(directory_ / (std::string(family.prefix) + "-" +
-                                                     std::string(category) + "." + std::to_string(level)));
-                    std::string word;
-                    while (std::getline(list, word)) {
-                        if (word.empty())
-                            continue;
-                        Entry& entry = words_[word];
-                        keepLowest(entry.level, level);
-                        entry.variants |= family.variant;
-                        keepLowest(lowerLevels_[textcase::lower(word)], level);
-                    }
+        std::future<std::vector<std::string>> rare =
+            std::async(std::launch::async, [this] { return readRareWords(); });
+        loadListedWords();
+        std::vector<std::string_view> offered;
+        offered.reserve(lowerLevels_.size());
+        for (const auto& [word, level] : lowerLevels_)
+            if (words_.contains(word))
+                offered.push_back(word);
+        trie_ = WordTrie(std::move(offered));
+        loadSenseCounts();
+        rareWords_ = rare.get();
+        std::erase_if(rareWords_, [this](const std::string& word) { return lowerLevels_.contains(word); });
+        rareWords_.shrink_to_fit();
+        log::line("loaded " + std::to_string(words_.size()) + " English words from " + directory_.string());
+    });
+}
+
+void EnglishLexicon::loadListedWords() {
+    for (const ListFamily& family : families) {
+        for (std::string_view category : categories) {
+            for (std::uint8_t level : levels) {
+                std::ifstream list(directory_ / (std::string(family.prefix) + "-" + std::string(category) +
+                                                 "." + std::to_string(level)));
+                std::string word;
+                while (std::getline(list, word)) {
+                    if (word.empty())
+                        continue;
+                    Entry& entry = words_[word];
+                    keepLowest(entry.level, level);
+                    entry.variants |= family.variant;
+                    keepLowest(lowerLevels_[textcase::lower(word)], level);
                 }
             }
         }
-        log::line("loaded " + std::to_string(words_.size()) + " English words from " + directory_.string());
-    });
+    }
+}
+
+// Sorted, lower case; some are also listed at a commoner level.
+std::vector<std::string> EnglishLexicon::readRareWords() const {
+    std::vector<std::string> rare;
+    for (const ListFamily& family : families) {
+        for (std::string_view category : categories) {
+            std::ifstream list(directory_ / (std::string(family.prefix) + "-" + std::string(category) + "." +
+                                             std::to_string(rareLevel)));
+            std::string word;
+            while (std::getline(list, word))
+                if (!word.empty())
+                    rare.push_back(textcase::lower(word));
+        }
+    }
+    std::sort(rare.begin(), rare.end());
+    rare.erase(std::unique(rare.begin(), rare.end()), rare.end());
+    return rare;
 }
 
 std::optional<EnglishLexicon::Entry> EnglishLexicon::find(std::string_view word) {
@@ -75,32 +181,42 @@ std::optional<std::uint8_t> EnglishLexicon::levelOf(std::string_view lowerWord) 
     load();
     auto found = lowerLevels_.find(std::string(lowerWord));
     if (found == lowerLevels_.end())
-        return std::nullopt;
+        return isRare(lowerWord) ? std::optional<std::uint8_t>(rareLevel) : std::nullopt;
     return found->second;
 }
 
-std::vector<std::string> EnglishLexicon::oneEditAway(std::string_view word) {
+std::optional<EnglishLexicon::Variant> EnglishLexicon::regionalVariant(std::string_view lowerWord) {
+    std::optional<Entry> entry = find(lowerWord);
+    if (!entry || (entry->variants & common))
+        return std::nullopt;
+    bool isAmerican = entry->variants & american;
+    bool isBritish = entry->variants & british;
+    if (isAmerican == isBritish)
+        return std::nullopt;
+    return isAmerican ? american : british;
+}
+
+bool EnglishLexicon::isOnlyNoun(std::string_view lowerWord) {
+    constexpr std::uint8_t noun = 1u << 1;
     load();
-    std::vector<std::string> found;
-    auto keep = [&](std::string candidate) {
-        if (candidate != word && lowerLevels_.contains(candidate) &&
-            std::find(found.begin(), found.end(), candidate) == found.end())
-            found.push_back(std::move(candidate));
+    auto only = [&](const std::string& word) {
+        auto found = partsOfSpeech_.find(word);
+        return found != partsOfSpeech_.end() && found->second == noun;
     };
-    for (std::size_t at = 0; at <= word.size(); ++at) {
-        std::string head(word.substr(0, at));
-        std::string_view tail = word.substr(at);
-        if (!tail.empty())
-            keep(head + std::string(tail.substr(1)));
-        if (tail.size() > 1)
-            keep(head + tail[1] + tail[0] + std::string(tail.substr(2)));
-        for (char letter : letters) {
-            keep(head + letter + std::string(tail));
-            if (!tail.empty() && tail[0] != letter)
-                keep(head + letter + std::string(tail.substr(1)));
-        }
-    }
-    return found;
+    std::string word(lowerWord);
+    if (partsOfSpeech_.contains(word))
+        return only(word);
+    return word.size() > 3 && word.ends_with('s') && only(word.substr(0, word.size() - 1));
+}
+
+bool EnglishLexicon::isRare(std::string_view lowerWord) {
+    load();
+    return std::binary_search(rareWords_.begin(), rareWords_.end(), lowerWord);
+}
+
+std::vector<std::string> EnglishLexicon::near(std::string_view word, int maxEdits) {
+    load();
+    return trie_.near(word, maxEdits);
 }
 
 } // namespace clarivo::service

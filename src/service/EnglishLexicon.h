@@ -1,5 +1,8 @@
 #pragma once
 
+#include "service/RuleTables.h"
+#include "service/WordTrie.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -12,8 +15,9 @@
 namespace clarivo::service {
 
 // How common each English word is and in which variants it is spelled, from the word lists of
-// Debian's scowl package: its level 10 holds the most common words, 70 the rarest kept here.
-// Loaded once, by the background loader or on first use; then safe from several threads.
+// Debian's scowl package: its level 10 holds the most common words, 70 the rarest offered as a
+// correction; words of level 80 are known (a writer may mean them) but never offered. Loaded once, by the
+// background loader or on first use; then safe from several threads.
 class EnglishLexicon {
 public:
     enum Variant : std::uint8_t {
@@ -29,24 +33,53 @@ public:
         std::uint8_t variants = 0;
     };
     static constexpr std::uint8_t rarestLevel = 70;
+    static constexpr std::uint8_t rareLevel = 80;
     static const std::filesystem::path systemDirectory;
+    // WordNet's count of how often each sense was tagged in its corpora (Debian's wordnet-base).
+    static const std::filesystem::path systemSenseCounts;
 
-    explicit EnglishLexicon(std::filesystem::path directory);
+    // `commonWords` count as the most used of all.
+    explicit EnglishLexicon(std::filesystem::path directory,
+                            std::filesystem::path senseCounts = systemSenseCounts, WordSet commonWords = {});
 
     // The word exactly as written ("English", "don't").
     std::optional<Entry> find(std::string_view word);
-    // The level of the word in any capitalisation, or none.
+    // `american` or `british` for a word spelled so in that variant alone ("color", "honour"),
+    // none for a word every variant spells the same.
+    std::optional<Variant> regionalVariant(std::string_view lowerWord);
+    // The level of the word in any capitalisation, or none; rareLevel for a rare word.
     std::optional<std::uint8_t> levelOf(std::string_view lowerWord);
-    // The words of the lists one edit (a letter added, dropped or changed, or two neighbours
-    // swapped) away from the lower-case `word`, in lower case.
-    std::vector<std::string> oneEditAway(std::string_view word);
+    // How often the lower-case word, or the word it is a form of ("changed" of "change"), was
+    // seen in WordNet's tagged corpora; 0 for a word they do not count.
+    std::uint32_t usage(std::string_view lowerWord);
+    // Whether every sense WordNet counts for the lower-case word, or the word it is a plural of,
+    // is a noun's; false for a word it does not count.
+    bool isOnlyNoun(std::string_view lowerWord);
+    // Whether the lower-case word is one of the rare words.
+    bool isRare(std::string_view lowerWord);
+    // The words the lists spell in lower case (no names), up to rarestLevel, at most `maxEdits` edits (a
+    // letter added, dropped or changed, or two neighbours swapped) away from the lower-case `word`, in lower
+    // case.
+    std::vector<std::string> near(std::string_view word, int maxEdits);
     void load();
 
 private:
+    void loadListedWords();
+    std::vector<std::string> readRareWords() const;
+    void loadSenseCounts();
+    std::uint32_t countOf(const std::string& lowerWord) const;
+
     std::filesystem::path directory_;
+    std::filesystem::path senseCounts_;
+    std::unordered_map<std::string, std::uint32_t> usage_;
+    // Per word a bit for each part of speech of its counted senses: 1 << WordNet's synset type.
+    std::unordered_map<std::string, std::uint8_t> partsOfSpeech_;
+    WordSet commonWords_;
     std::once_flag loaded_;
     std::unordered_map<std::string, Entry> words_;
     std::unordered_map<std::string, std::uint8_t> lowerLevels_;
+    std::vector<std::string> rareWords_; // sorted, lower case
+    WordTrie trie_;
 };
 
 } // namespace clarivo::service

@@ -1,6 +1,48 @@
 #include "service/Explanations.h"
 
+#include <algorithm>
+#include <array>
+
 namespace clarivo::service {
+namespace {
+
+struct Meaning {
+    std::string_view word;
+    std::string_view english;
+    std::string_view vietnamese;
+};
+
+constexpr std::array<Meaning, 17> meanings{{
+    {"there", "points to a place or says something exists", "chỉ nơi chốn hay sự tồn tại"},
+    {"their", "means belonging to them", "nghĩa là của họ"},
+    {"they're", "is “they are”", "là “they are”"},
+    {"your", "means belonging to you", "nghĩa là của bạn"},
+    {"you're", "is “you are”", "là “you are”"},
+    {"then", "is about time or what follows", "chỉ thời gian hay điều tiếp theo"},
+    {"than", "compares", "dùng để so sánh"},
+    {"to", "is a preposition or marks a verb", "là giới từ hay đứng trước động từ"},
+    {"too", "means also or more than enough", "nghĩa là cũng hoặc quá mức"},
+    {"lose", "is the verb: to no longer have", "là động từ: mất, thua"},
+    {"loose", "means not tight or free", "nghĩa là lỏng, không bị buộc"},
+    {"affect", "is the verb: to act on", "là động từ: ảnh hưởng đến"},
+    {"effect", "is the noun: a result", "là danh từ: kết quả, tác dụng"},
+    {"its", "means belonging to it", "nghĩa là của nó"},
+    {"it's", "is “it is” or “it has”", "là “it is” hoặc “it has”"},
+    {"whose", "asks or tells to whom something belongs", "hỏi hay chỉ ai là chủ sở hữu"},
+    {"who's", "is “who is” or “who has”", "là “who is” hoặc “who has”"},
+}};
+
+const Meaning* meaningOf(std::string_view word) {
+    auto found =
+        std::find_if(meanings.begin(), meanings.end(), [&](const Meaning& m) { return m.word == word; });
+    return found == meanings.end() ? nullptr : &*found;
+}
+
+std::string quoted(std::string_view word) {
+    return "“" + std::string(word) + "”";
+}
+
+} // namespace
 
 Explanations::Explanations(std::string_view explainLanguage) : vietnamese_(explainLanguage == "vi") {}
 
@@ -67,6 +109,28 @@ std::string Explanations::rule(FixReason reason) const {
         break;
     }
     return {};
+}
+
+std::string Explanations::confusedPair(std::string_view from, std::string_view to) const {
+    const Meaning* typed = meaningOf(from);
+    const Meaning* meant = meaningOf(to);
+    if (!typed || !meant)
+        return rule(FixReason::confusable);
+    auto sense = [&](const Meaning& m) { return std::string(vietnamese_ ? m.vietnamese : m.english); };
+    if (vietnamese_)
+        return quoted(from) + " và " + quoted(to) + " dễ nhầm: " + quoted(to) + " " + sense(*meant) +
+               ", còn " + quoted(from) + " " + sense(*typed) + ".";
+    return quoted(from) + " and " + quoted(to) + " are easily confused: " + quoted(to) + " " + sense(*meant) +
+           ", while " + quoted(from) + " " + sense(*typed) + ".";
+}
+
+std::string Explanations::mixedVariants(std::string_view american, std::string_view british) const {
+    if (vietnamese_)
+        return "Văn bản trộn chính tả Anh-Mỹ (" + quoted(american) + ") với Anh-Anh (" + quoted(british) +
+               "); cả hai đều đúng nên được giữ nguyên như đã viết — nên chọn một kiểu cho thống nhất.";
+    return "The text mixes American spelling (" + quoted(american) + ") with British spelling (" +
+           quoted(british) +
+           "); both are correct, so each word was kept as written — choose one for consistency.";
 }
 
 std::string Explanations::summary(std::size_t fixes) const {

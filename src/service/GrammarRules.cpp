@@ -5,64 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <initializer_list>
 #include <utility>
 
 namespace clarivo::service::grammar {
 namespace {
-
-using Pair = std::pair<std::string_view, std::string_view>;
-
-// Sorted by the form without its apostrophe; none of them is a word of its own.
-constexpr std::array contractions = std::to_array<Pair>({
-    {"aint", "ain't"},         {"arent", "aren't"},
-    {"couldnt", "couldn't"},   {"couldve", "could've"},
-    {"didnt", "didn't"},       {"doesnt", "doesn't"},
-    {"dont", "don't"},         {"hadnt", "hadn't"},
-    {"hasnt", "hasn't"},       {"havent", "haven't"},
-    {"hed", "he'd"},           {"heres", "here's"},
-    {"hes", "he's"},           {"im", "I'm"},
-    {"isnt", "isn't"},         {"itll", "it'll"},
-    {"ive", "I've"},           {"mightnt", "mightn't"},
-    {"mustnt", "mustn't"},     {"neednt", "needn't"},
-    {"shes", "she's"},         {"shouldnt", "shouldn't"},
-    {"shouldve", "should've"}, {"thatll", "that'll"},
-    {"thats", "that's"},       {"theres", "there's"},
-    {"theyd", "they'd"},       {"theyll", "they'll"},
-    {"theyre", "they're"},     {"theyve", "they've"},
-    {"wasnt", "wasn't"},       {"werent", "weren't"},
-    {"weve", "we've"},         {"whats", "what's"},
-    {"wheres", "where's"},     {"whos", "who's"},
-    {"wouldnt", "wouldn't"},   {"wouldve", "would've"},
-    {"youd", "you'd"},         {"youll", "you'll"},
-    {"youre", "you're"},       {"youve", "you've"},
-});
-
-// The beginnings of words whose first vowel letter sounds like "you" or "w" ("a university",
-// "a one-off"), and those whose "h" is silent ("an hour").
-constexpr std::array<std::string_view, 14> consonantSounds{"eu",  "ewe", "one", "once", "uni", "use", "usu",
-                                                           "ura", "uri", "uti", "ubiq", "uku", "ufo", "unan"};
-// "un-" before a word starting with "i": "an unimportant detail".
-constexpr std::array<std::string_view, 4> negatedUni{"unin", "unim", "unid", "unil"};
-constexpr std::array<std::string_view, 5> silentH{"hour", "honest", "honor", "honour", "heir"};
-// Past forms that look like a present without its -s ("she spoke", not "she spokes").
-constexpr std::array<std::string_view, 96> irregularPasts{
-    "ate",     "became",  "began",  "bent",   "bit",   "bled",       "blew",   "bore",   "bought", "broke",
-    "brought", "built",   "came",   "caught", "chose", "clung",      "did",    "drank",  "drew",   "drove",
-    "dug",     "fed",     "fell",   "felt",   "fled",  "flew",       "flung",  "forgot", "fought", "found",
-    "froze",   "gave",    "got",    "grew",   "had",   "heard",      "held",   "hid",    "hung",   "kept",
-    "knew",    "laid",    "lay",    "led",    "left",  "lent",       "lost",   "made",   "meant",  "met",
-    "paid",    "rang",    "rode",   "rose",   "ran",   "said",       "sang",   "sat",    "saw",    "sent",
-    "shone",   "shook",   "shot",   "slept",  "slid",  "sold",       "sought", "spent",  "spoke",  "spun",
-    "stood",   "stole",   "struck", "stuck",  "stung", "swam",       "swept",  "swore",  "swung",  "taught",
-    "threw",   "thought", "told",   "took",   "tore",  "understood", "was",    "went",   "wept",   "were",
-    "woke",    "won",     "wore",   "wound",  "wrote", "overcame"};
-// Letters whose name starts with a vowel sound, for words said letter by letter ("an MRI").
-constexpr std::string_view vowelSoundLetters = "AEFHILMNORSX";
-
-bool isAny(std::string_view word, std::initializer_list<std::string_view> set) {
-    return std::find(set.begin(), set.end(), word) != set.end();
-}
 
 bool startsWithAny(std::string_view word, const auto& prefixes) {
     return std::any_of(prefixes.begin(), prefixes.end(),
@@ -76,7 +22,10 @@ bool isAllCapitals(std::string_view word) {
 
 class Rules {
 public:
-    Rules(const std::vector<Token>& tokens, const IsWord& isWord) : tokens_(tokens), isWord_(isWord) {
+    Rules(const GrammarRules& grammar, const std::vector<Token>& tokens, const IsWord& isWord,
+          const IsWord& isOnlyNoun)
+        : grammar_(grammar), sets_(grammar.sets()), tokens_(tokens), isWord_(isWord),
+          isOnlyNoun_(isOnlyNoun) {
         for (const Token& token : tokens)
             lowered_.push_back(textcase::lower(token.text));
     }
@@ -106,16 +55,42 @@ private:
 
     // "taller", "happier", "bigger": an "-er" word whose stem is a word.
     bool isComparative(std::string_view word) const {
-        if (word.size() < 5 || !word.ends_with("er") ||
-            isAny(word, {"after",  "ever",    "never",   "however", "whenever", "wherever", "together",
-                         "either", "neither", "whether", "over",    "under",    "other",    "later",
-                         "rather", "power",   "tower",   "order",   "number",   "offer",    "answer"}))
+        if (word.size() < 5 || !word.ends_with("er") || sets_.notComparative.contains(word))
             return false;
         std::string stem(word.substr(0, word.size() - 2));
         if (stem.ends_with("i"))
             stem.back() = 'y';
         bool doubled = stem.size() > 2 && stem[stem.size() - 1] == stem[stem.size() - 2];
         return isWord_(stem) || (doubled && isWord_(stem.substr(0, stem.size() - 1)));
+    }
+
+    // "better in math then in history": a comparative a few words back in the same clause.
+    bool comparesInClause(std::size_t index) const {
+        constexpr std::size_t reach = 4;
+        if (index + 1 >= tokens_.size() || !joinedToNext(index) ||
+            sets_.thenPrevious.contains(previous(index)))
+            return false;
+        for (std::size_t back = 2; back <= reach && back <= index; ++back) {
+            if (!joinedToPrevious(index - back + 1))
+                return false;
+            std::string_view earlier = word(index - back);
+            if (sets_.thanTwoPrevious.contains(earlier) || earlier == "better" || earlier == "worse")
+                return true;
+        }
+        return false;
+    }
+
+    // "a galvanic affect", "the steadying affect": an article, then a word shaped like an
+    // adjective, so a noun must follow.
+    bool isAdjectiveAfterArticle(std::size_t index) const {
+        if (index < 2 || !joinedToPrevious(index) || !joinedToPrevious(index - 1) ||
+            !sets_.articles.contains(word(index - 2)))
+            return false;
+        std::string_view before = word(index - 1);
+        return std::any_of(sets_.adjectiveEndings.words().begin(), sets_.adjectiveEndings.words().end(),
+                           [&](const std::string& ending) {
+                               return before.size() > ending.size() + 2 && before.ends_with(ending);
+                           });
     }
 
     void change(std::size_t index, std::string_view replacement, FixReason reason) {
@@ -127,7 +102,7 @@ private:
         bool lowerOrStart = textcase::startsLower(text) || tokens_[index].startsSentence;
         if ((word(index) != "a" && word(index) != "an") || !lowerOrStart || !joinedToNext(index))
             return;
-        std::optional<bool> an = takesAn(tokens_[index + 1].text);
+        std::optional<bool> an = grammar_.takesAn(tokens_[index + 1].text);
         if (an && *an != (word(index) == "an"))
             change(index, *an ? "an" : "a", FixReason::article);
     }
@@ -137,75 +112,68 @@ private:
         std::string_view before = previous(index);
         std::string_view after = joinedToNext(index) ? word(index + 1) : "";
         auto to = [&](std::string_view replacement) { change(index, replacement, FixReason::confusable); };
-        bool beVerbBefore =
-            isAny(before, {"is", "are", "was", "were", "isn't", "aren't", "wasn't", "weren't"}) &&
-            joinedToPrevious(index);
+        bool beVerbBefore = sets_.beVerb.contains(before) && joinedToPrevious(index);
+        // "of it is", "to you are": after a preposition only a possessive fits.
+        // "you're attention", "who's wife": "you are" and "who is" are not followed by a bare noun.
+        bool nounNext =
+            !after.empty() && textcase::startsLower(tokens_[index + 1].text) && isOnlyNoun_(after);
+        bool afterPreposition =
+            sets_.prepositions.contains(before) && joinedToPrevious(index) && !after.empty();
+        // "their will be", "their had been": a possessive is never followed by a verb.
+        std::string_view afterNext = joinedToNext(index) && joinedToNext(index + 1) ? word(index + 2) : "";
+        bool existentialVerbAfter =
+            sets_.auxiliaries.contains(after) && (afterNext == "be" || afterNext == "been");
+        // "sat their crocheting": where someone stays, then what they do.
+        bool placeAfterStayVerb = sets_.stayVerbs.contains(before) && joinedToPrevious(index) &&
+                                  after.size() > 4 && after.ends_with("ing");
+        // "was their.": a possessive never ends a clause.
+        bool endsClause = index + 1 == tokens_.size() ||
+                          tokens_[index + 1].before.find_first_of(".,;:!?") != std::string_view::npos;
         if ((current == "their" || current == "they're") &&
-            (isAny(after, {"is", "are", "was", "were", "isn't", "aren't", "wasn't", "weren't"}) ||
-             (beVerbBefore && isAny(after, {"a", "an", "no", "any", "some", "many", "much", "nothing",
-                                            "something", "anything", "enough", "plenty"})))) {
+            (sets_.beVerb.contains(after) || (beVerbBefore && sets_.thereNext.contains(after)) ||
+             existentialVerbAfter || placeAfterStayVerb || (current == "their" && endsClause))) {
             to("there");
         } else if ((current == "there" || current == "they're") && after == "own") {
             to("their");
-        } else if ((current == "their" || current == "there") &&
-                   isAny(after,
-                         {"going", "coming", "doing", "trying", "getting", "making", "taking", "looking",
-                          "leaving", "working", "playing", "talking", "saying", "waiting", "running"})) {
+        } else if (current == "they're" && afterPreposition) {
+            to("their");
+        } else if ((current == "their" || current == "there") && sets_.theyAreNext.contains(after)) {
             to("they're");
-        } else if (current == "your" &&
-                   isAny(after, {"a", "an", "the", "welcome", "not", "going", "kidding", "always", "never",
-                                 "doing", "coming", "getting", "making", "trying", "looking"})) {
+        } else if (current == "your" && sets_.youAreNext.contains(after)) {
             to("you're");
-        } else if (current == "you're" && after == "own") {
-            to("your");
-        } else if (current == "then" && joinedToPrevious(index) &&
-                   (isComparative(before) ||
-                    isAny(before, {"more",   "less",    "rather", "better",  "worse",   "fewer",  "greater",
-                                   "larger", "smaller", "bigger", "higher",  "lower",   "older",  "younger",
-                                   "faster", "slower",  "longer", "shorter", "easier",  "harder", "stronger",
-                                   "weaker", "richer",  "poorer", "cheaper", "happier", "other"}) ||
-                    (index >= 2 && isAny(word(index - 2), {"more", "less", "fewer"}) &&
-                     joinedToPrevious(index - 1)))) {
+        } else if ((current == "you're" || current == "who's") &&
+                   (after == "own" || afterPreposition || nounNext)) {
+            to(current == "you're" ? "your" : "whose");
+        } else if (current == "then" && joinedToPrevious(index) && joinedToNext(index) &&
+                   (isComparative(before) || sets_.thanPrevious.contains(before) ||
+                    (index >= 2 && sets_.thanTwoPrevious.contains(word(index - 2)) &&
+                     joinedToPrevious(index - 1)) ||
+                    comparesInClause(index))) {
+            // Only with what is compared after it: "she ate more then." is about time.
             to("than");
-        } else if (current == "than" && (isAny(before, {"and", "since", "until", "till", "back", "just"}) ||
-                                         tokens_[index].startsSentence)) {
+        } else if (current == "than" &&
+                   (sets_.thenPrevious.contains(before) || tokens_[index].startsSentence)) {
             to("then");
-        } else if (current == "to" && joinedToNext(index) &&
-                   isAny(before, {"is", "are", "was", "were", "be", "been", "it's", "far", "much", "way"}) &&
-                   isAny(after, {"much",  "many",      "late",  "early",     "soon",  "often", "big",
-                                 "small", "long",      "hot",   "cold",      "busy",  "tired", "young",
-                                 "old",   "expensive", "cheap", "difficult", "hard",  "easy",  "fast",
-                                 "slow",  "little",    "heavy", "loud",      "close", "bad"})) {
+        } else if (current == "to" && joinedToNext(index) && sets_.tooPrevious.contains(before) &&
+                   sets_.tooNext.contains(after)) {
             to("too");
-        } else if (current == "loose" && isAny(before, {"to", "will", "would", "could", "might", "may", "can",
-                                                        "not", "never", "cannot", "don't", "didn't", "won't",
-                                                        "doesn't", "must", "should", "shall"})) {
+        } else if (current == "loose" && sets_.losePrevious.contains(before)) {
             to("lose");
-        } else if (current == "lose" &&
-                   isAny(before, {"too", "so", "very", "is", "are", "was", "were", "come", "came", "cut",
-                                  "break", "broke", "set", "hang", "let"})) {
+        } else if (current == "lose" && sets_.loosePrevious.contains(before)) {
             to("loose");
-        } else if (current == "effect" &&
-                   isAny(before, {"will", "would", "could", "can", "may", "might", "not", "does", "did", "do",
-                                  "must", "should", "negatively", "positively", "directly", "greatly",
-                                  "adversely", "seriously"})) {
+        } else if (current == "effect" && sets_.affectPrevious.contains(before)) {
             to("affect");
         } else if (current == "affect" &&
-                   isAny(before, {"the",      "an",      "no",          "any",     "side",       "this",
-                                  "its",      "their",   "his",         "our",     "great",      "positive",
-                                  "negative", "little",  "adverse",     "desired", "greenhouse", "domino",
-                                  "ripple",   "lasting", "significant", "same"})) {
+                   (sets_.effectPrevious.contains(before) || after == "of" || after == "on" ||
+                    after == "upon" || isAdjectiveAfterArticle(index))) {
             to("effect");
         } else if (current == "its" &&
-                   isAny(after,
-                         {"a",     "an",   "the",       "not",      "been",   "going",   "very", "so",
-                          "too",   "time", "getting",   "raining",  "just",   "also",    "only", "always",
-                          "never", "true", "important", "possible", "likely", "because", "no"})) {
+                   (sets_.itIsNext.contains(after) || sets_.prepositions.contains(after))) {
+            // A possessive is followed by what it owns, never by a preposition: "its in the lap".
             to("it's");
-        } else if (current == "it's" && after == "own") {
+        } else if (current == "it's" && (after == "own" || afterPreposition)) {
             to("its");
-        } else if (current == "whose" &&
-                   isAny(after, {"a", "an", "the", "going", "been", "not", "coming", "that", "this"})) {
+        } else if (current == "whose" && sets_.whoIsNext.contains(after)) {
             to("who's");
         }
     }
@@ -216,42 +184,20 @@ private:
         if (current != "he" && current != "she" && current != "it")
             return false;
         std::string_view before = previous(index);
-        if (isAny(before,
-                  {"do",    "does",     "did",      "doesn't",   "didn't", "don't", "will",    "would",
-                   "can",   "could",    "should",   "shall",     "must",   "may",   "might",   "won't",
-                   "can't", "couldn't", "wouldn't", "shouldn't", "let",    "make",  "makes",   "made",
-                   "help",  "helps",    "helped",   "saw",       "see",    "watch", "watched", "heard",
-                   "hear",  "have",     "has",      "had",       "is",     "was",   "lest"}))
+        if (sets_.notASubjectAfter.contains(before))
             return false;
         if (current != "it")
             return true;
         // "it" is also an object: "let it go".
         return tokens_[index].startsSentence || !joinedToPrevious(index) ||
-               isAny(before, {"and", "but", "so", "because", "if", "when", "that", "while", "as", "or",
-                              "since", "although", "though", "until", "unless", "where", "once"});
+               sets_.itSubjectAfter.contains(before);
     }
 
     std::optional<std::string> thirdPersonOf(std::string_view verb) const {
-        static constexpr std::array<std::string_view, 60> notVerbs{
-            "also",   "always",  "never",  "often",   "soon",      "then",    "now",    "once",    "alone",
-            "too",    "just",    "really", "ever",    "again",     "later",   "almost", "already", "yet",
-            "either", "neither", "both",   "all",     "himself",   "herself", "itself", "who",     "that",
-            "which",  "and",     "or",     "but",     "so",        "as",      "not",    "no",      "in",
-            "on",     "up",      "at",     "of",      "for",       "to",      "by",     "with",    "out",
-            "off",    "over",    "down",   "still",   "first",     "well",    "only",   "even",    "here",
-            "there",  "said",    "felt",   "thought", "sometimes", "usually"};
-        // Verbs whose past is their base: "she read it" is right.
-        static constexpr std::array<std::string_view, 25> pastIsBase{
-            "bet",   "bid",    "burst",  "cast",  "cost", "cut",  "fit",      "hit",  "hurt",
-            "let",   "put",    "quit",   "read",  "rid",  "set",  "shed",     "shut", "slit",
-            "split", "spread", "thrust", "upset", "wed",  "beat", "broadcast"};
         if (verb.size() < 2 || verb.ends_with("s") || verb.ends_with("ed") || verb.ends_with("ly") ||
             verb.ends_with("ing") || verb.find('\'') != std::string_view::npos ||
-            std::find(notVerbs.begin(), notVerbs.end(), verb) != notVerbs.end() ||
-            std::find(pastIsBase.begin(), pastIsBase.end(), verb) != pastIsBase.end() ||
-            std::find(irregularPasts.begin(), irregularPasts.end(), verb) != irregularPasts.end() ||
-            isAny(verb,
-                  {"can", "could", "will", "would", "shall", "should", "may", "might", "must", "ought"}))
+            sets_.notAVerb.contains(verb) || sets_.pastIsBase.contains(verb) ||
+            sets_.irregularPast.contains(verb) || sets_.modal.contains(verb))
             return std::nullopt;
         if (verb == "have")
             return "has";
@@ -278,9 +224,14 @@ private:
     }
 
     void agreement(std::size_t index) {
-        if (!isThirdPersonSubject(index) || !joinedToNext(index))
+        if (!joinedToNext(index))
             return;
         std::string_view verb = word(index + 1);
+        // "it don't" is wrong wherever "it" stands; other verbs after an object "it" are not its verbs.
+        bool itDont =
+            word(index) == "it" && verb == "don't" && !sets_.notASubjectAfter.contains(previous(index));
+        if (!isThirdPersonSubject(index) && !itDont)
+            return;
         std::optional<std::string> form = verb == "don't"    ? std::optional<std::string>("doesn't")
                                           : verb == "aren't" ? std::optional<std::string>("isn't")
                                                              : thirdPersonOf(verb);
@@ -288,25 +239,73 @@ private:
             change(index + 1, *form, FixReason::agreement);
     }
 
+    const GrammarRules& grammar_;
+    const GrammarRules::Sets& sets_;
     const std::vector<Token>& tokens_;
     const IsWord& isWord_;
+    const IsWord& isOnlyNoun_;
     std::vector<std::string> lowered_;
     std::vector<Change> changes_;
 };
 
 } // namespace
 
-std::vector<Change> check(const std::vector<Token>& tokens, const IsWord& isWord) {
-    return Rules(tokens, isWord).run();
+GrammarRules::GrammarRules(const RuleTables& tables) {
+    constexpr std::string_view confusables = "english-confusables.tsv";
+    constexpr std::string_view agreement = "english-agreement.tsv";
+    constexpr std::string_view articles = "english-articles.tsv";
+    sets_ = Sets{
+        tables.set(confusables, "be-verb"),         tables.set(confusables, "there-next"),
+        tables.set(confusables, "they-are-next"),   tables.set(confusables, "you-are-next"),
+        tables.set(confusables, "than-previous"),   tables.set(confusables, "than-two-previous"),
+        tables.set(confusables, "then-previous"),   tables.set(confusables, "too-previous"),
+        tables.set(confusables, "too-next"),        tables.set(confusables, "lose-previous"),
+        tables.set(confusables, "loose-previous"),  tables.set(confusables, "affect-previous"),
+        tables.set(confusables, "effect-previous"), tables.set(confusables, "it-is-next"),
+        tables.set(confusables, "who-is-next"),     tables.set(confusables, "prepositions"),
+        tables.set(confusables, "auxiliaries"),     tables.set(confusables, "stay-verbs"),
+        tables.set(confusables, "articles"),        tables.set(confusables, "adjective-endings"),
+        tables.set(confusables, "not-comparative"), tables.set(agreement, "irregular-past"),
+        tables.set(agreement, "past-is-base"),      tables.set(agreement, "modal"),
+        tables.set(agreement, "not-a-verb"),        tables.set(agreement, "not-a-subject-after"),
+        tables.set(agreement, "it-subject-after"),
+    };
+    consonantSounds_ = tables.set(articles, "consonant-sound").words();
+    vowelSoundUn_ = tables.set(articles, "vowel-sound-un").words();
+    silentH_ = tables.set(articles, "silent-h").words();
+    vowelSoundLetters_ = tables.set(articles, "vowel-sound-letters");
+    readPairs(tables, "english-contractions.tsv", contractions_);
+    readPairs(tables, "english-irregular-pasts.tsv", irregularPasts_);
+    for (const auto& [language, words] : tables.rows("repetitions.tsv"))
+        for (const std::string& word : words)
+            repetitions_.emplace_back(language + " " + word);
+    std::sort(repetitions_.begin(), repetitions_.end());
 }
 
-std::optional<std::string> contraction(std::string_view word) {
-    static_assert(std::is_sorted(contractions.begin(), contractions.end()));
-    std::string key = textcase::lower(word);
-    auto found =
-        std::lower_bound(contractions.begin(), contractions.end(), key,
-                         [](const Pair& entry, std::string_view wanted) { return entry.first < wanted; });
-    if (found == contractions.end() || found->first != key)
+void GrammarRules::readPairs(const RuleTables& tables, std::string_view file,
+                             std::map<std::string, std::string, std::less<>>& pairs) {
+    for (const auto& [typed, meant] : tables.rows(file)) {
+        if (meant.size() != 1)
+            throw RuleTableError(std::string(file) + ": " + typed + " needs exactly one word beside it");
+        pairs.emplace(typed, meant.front());
+    }
+}
+
+std::optional<std::string> GrammarRules::irregularPast(std::string_view word) const {
+    auto found = irregularPasts_.find(word);
+    if (found == irregularPasts_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::vector<Change> GrammarRules::check(const std::vector<Token>& tokens, const IsWord& isWord,
+                                        const IsWord& isOnlyNoun) const {
+    return Rules(*this, tokens, isWord, isOnlyNoun).run();
+}
+
+std::optional<std::string> GrammarRules::contraction(std::string_view word) const {
+    auto found = contractions_.find(textcase::lower(word));
+    if (found == contractions_.end())
         return std::nullopt;
     std::string_view full = found->second;
     if (full.starts_with("I'"))
@@ -315,19 +314,26 @@ std::optional<std::string> contraction(std::string_view word) {
     return textcase::inCaseOf(full, word);
 }
 
-std::optional<bool> takesAn(std::string_view word) {
+std::optional<bool> GrammarRules::takesAn(std::string_view word) const {
     if (word.empty() || !std::isalpha(static_cast<unsigned char>(word[0])))
         return std::nullopt;
     if (isAllCapitals(word) && word.size() <= 5)
-        return vowelSoundLetters.find(word[0]) != std::string_view::npos;
+        return vowelSoundLetters_.contains(word.substr(0, 1));
     std::string lower = textcase::lower(word);
     if (lower.size() < 2)
         return std::nullopt;
-    if (startsWithAny(lower, silentH) || startsWithAny(lower, negatedUni))
+    if (startsWithAny(lower, silentH_) || startsWithAny(lower, vowelSoundUn_))
         return true;
-    if (startsWithAny(lower, consonantSounds))
+    if (startsWithAny(lower, consonantSounds_))
         return false;
     return std::string_view("aeiou").find(lower[0]) != std::string_view::npos;
+}
+
+bool GrammarRules::repetitionIsMistake(std::string_view language, std::string_view word) const {
+    if (language == "vi")
+        return false;
+    std::string key = std::string(language) + " " + std::string(word);
+    return !std::binary_search(repetitions_.begin(), repetitions_.end(), key);
 }
 
 } // namespace clarivo::service::grammar

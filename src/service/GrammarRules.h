@@ -1,9 +1,11 @@
 #pragma once
 
 #include "service/Explanations.h"
+#include "service/RuleTables.h"
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,17 +27,57 @@ struct Change {
     FixReason reason;
 };
 
-// Whether a word is spelled right.
+// Whether a word is spelled right; or, for the second test, whether a lower-case word is only ever
+// a noun ("attention", "wife").
 using IsWord = std::function<bool(std::string_view)>;
 
-std::vector<Change> check(const std::vector<Token>& tokens, const IsWord& isWord);
+// The rules and the word lists they read from the rule tables.
+class GrammarRules {
+public:
+    struct Sets {
+        WordSet beVerb, thereNext, theyAreNext, youAreNext, thanPrevious, thanTwoPrevious, thenPrevious,
+            tooPrevious, tooNext, losePrevious, loosePrevious, affectPrevious, effectPrevious, itIsNext,
+            whoIsNext, prepositions, auxiliaries, stayVerbs, articles, adjectiveEndings, notComparative,
+            irregularPast, pastIsBase, modal, notAVerb, notASubjectAfter, itSubjectAfter;
+    };
 
-// The contraction a word without its apostrophe stands for ("dont" gives "don't", "Im" "I'm"),
-// for words that are no English word without it.
-std::optional<std::string> contraction(std::string_view word);
+    // Throws RuleTableError when a table lacks a set the rules need.
+    explicit GrammarRules(const RuleTables& tables);
 
-// Whether "an" rather than "a" goes before `word`, by its first sound ("an hour", "a university",
-// "an FBI agent"); none for a word that starts with neither a letter nor a known sound.
-std::optional<bool> takesAn(std::string_view word);
+    std::vector<Change> check(const std::vector<Token>& tokens, const IsWord& isWord,
+                              const IsWord& isOnlyNoun) const;
+
+    // The contraction a word without its apostrophe stands for ("dont" gives "don't", "Im"
+    // "I'm"), for words that are no English word without it.
+    std::optional<std::string> contraction(std::string_view word) const;
+
+    // Whether "an" rather than "a" goes before `word`, by its first sound ("an hour", "a
+    // university", "an FBI agent"); none for a word that starts with neither a letter nor a
+    // known sound.
+    std::optional<bool> takesAn(std::string_view word) const;
+
+    // The past form of an English verb written as if it were regular ("buyed" gives
+    // "bought"), for a lower-case word.
+    std::optional<std::string> irregularPast(std::string_view word) const;
+
+    // Whether a word written twice in a row is a mistake in `language` ("the the"), for a
+    // lower-case word. Vietnamese doubles words on purpose ("từ từ"); a few words elsewhere too.
+    bool repetitionIsMistake(std::string_view language, std::string_view word) const;
+
+    const Sets& sets() const { return sets_; }
+
+private:
+    static void readPairs(const RuleTables& tables, std::string_view file,
+                          std::map<std::string, std::string, std::less<>>& pairs);
+
+    Sets sets_;
+    std::vector<std::string> consonantSounds_;
+    std::vector<std::string> vowelSoundUn_;
+    std::vector<std::string> silentH_;
+    WordSet vowelSoundLetters_;
+    std::map<std::string, std::string, std::less<>> contractions_;
+    std::map<std::string, std::string, std::less<>> irregularPasts_;
+    std::vector<std::string> repetitions_; // "language word", sorted
+};
 
 } // namespace clarivo::service::grammar

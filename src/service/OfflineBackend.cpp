@@ -60,9 +60,10 @@ constexpr std::array<std::string_view, 12> titles{"Mr",   "Mrs",  "Ms",   "Miss"
 // One pass over one text.
 class Checker {
 public:
-    Checker(SpellChecker& spelling, const VietnameseSyllables& syllables, WorkPool& pool,
-            std::string_view text, std::string language, const Explanations& explain)
-        : spelling_(spelling), syllables_(syllables), pool_(pool), text_(text),
+    Checker(SpellChecker& spelling, const grammar::GrammarRules& grammar,
+            const VietnameseSyllables& syllables, WorkPool& pool, std::string_view text, std::string language,
+            const Explanations& explain)
+        : spelling_(spelling), grammar_(grammar), syllables_(syllables), pool_(pool), text_(text),
           language_(std::move(language)), explain_(explain), words_(scanWords(text)),
           editOfWord_(words_.size()),
           writtenWithoutMarks_(isVietnamese() && !vietnamese::hasVietnameseMarks(text)) {}
@@ -78,8 +79,10 @@ public:
             if (!repeated[index])
                 checkWord(index);
         }
-        if (isEnglish())
+        if (isEnglish()) {
             applyGrammar(repeated);
+            noteMixedVariants();
+        }
         for (const rules::Range& run : rules::doubledSpaces(text_))
             addSpaceEdit(run);
         return answer();
@@ -101,7 +104,7 @@ private:
             std::string lowered = textcase::lower(wordAt(index));
             if (between.find_first_not_of(' ') != std::string_view::npos ||
                 lowered != textcase::lower(wordAt(index - 1)) ||
-                !rules::repetitionIsMistake(language_, lowered))
+                !grammar_.repetitionIsMistake(language_, lowered))
                 continue;
             repeated[index] = true;
             std::string_view both = text_.substr(previous.begin, current.end - previous.begin);
@@ -144,7 +147,7 @@ private:
             reason = why;
         };
         std::string lowered = textcase::lower(original);
-        std::optional<std::string_view> past = isEnglish() ? rules::irregularPast(lowered) : std::nullopt;
+        std::optional<std::string> past = isEnglish() ? grammar_.irregularPast(lowered) : std::nullopt;
         std::optional<std::string> pronoun = isEnglish() ? rules::pronounI(original) : std::nullopt;
         ++checkedWords_;
         if (past) {
@@ -153,7 +156,7 @@ private:
             use(*pronoun, FixReason::pronounI);
         } else if (!spelling_.isCorrect(language_, original)) {
             std::optional<std::string> contraction =
-                isEnglish() ? grammar::contraction(original) : std::nullopt;
+                isEnglish() ? grammar_.contraction(original) : std::nullopt;
             if (contraction) {
                 use(*contraction, FixReason::contraction);
             } else if (isLeftAlone(index, original)) {
@@ -272,12 +275,16 @@ private:
             previousEnd = words_[index].end;
         }
         auto isWord = [this](std::string_view word) { return spelling_.isCorrect(language_, word); };
-        for (const grammar::Change& change : grammar::check(tokens, isWord)) {
+        auto isOnlyNoun = [this](std::string_view word) { return spelling_.isOnlyEnglishNoun(word); };
+        for (const grammar::Change& change : grammar_.check(tokens, isWord, isOnlyNoun)) {
             std::size_t index = wordOfToken[change.index];
             std::string replacement = change.replacement;
             if (words_[index].startsSentence)
                 replacement = textcase::capitalizeFirst(replacement);
-            grammarReasons_.push_back(change.reason);
+            std::string before = textcase::lower(wordAt(index));
+            addRuleLine(change.reason == FixReason::confusable
+                            ? explain_.confusedPair(before, textcase::lower(change.replacement))
+                            : explain_.rule(change.reason));
             if (editOfWord_[index]) {
                 Edit& edit = edits_[*editOfWord_[index]];
                 edit.replacement = replacement;
@@ -289,6 +296,26 @@ private:
             edits_.push_back(Edit{words_[index].begin, words_[index].end, replacement,
                                   Fix{std::string(wordAt(index)), replacement, explain_.why(change.reason)}});
         }
+    }
+
+    void addRuleLine(std::string line) {
+        if (!line.empty() && std::find(ruleLines_.begin(), ruleLines_.end(), line) == ruleLines_.end())
+            ruleLines_.push_back(std::move(line));
+    }
+
+    // Both variants are accepted; a text that mixes them is told so, once.
+    void noteMixedVariants() {
+        std::optional<std::string> american;
+        std::optional<std::string> british;
+        for (std::size_t index = 0; index < words_.size(); ++index) {
+            std::string lowered = textcase::lower(wordAt(index));
+            std::optional<EnglishLexicon::Variant> variant = spelling_.englishVariant(lowered);
+            std::optional<std::string>& first = variant == EnglishLexicon::american ? american : british;
+            if (variant && !first)
+                first = std::string(wordAt(index));
+        }
+        if (american && british)
+            addRuleLine(explain_.mixedVariants(*american, *british));
     }
 
     void addSpaceEdit(const rules::Range& run) {
@@ -326,6 +353,8 @@ private:
             response.status = ResultStatus::unchanged;
             response.suggestion = std::string(text_);
             response.explanation = explain_.noMistakes();
+            for (const std::string& line : ruleLines_)
+                response.explanation += " " + line;
             return response;
         }
         std::sort(edits_.begin(), edits_.end(),
@@ -343,17 +372,13 @@ private:
         response.status = ResultStatus::corrected;
         response.suggestion = std::move(corrected);
         response.explanation = explain_.summary(response.fixes.size());
-        std::vector<FixReason> explained;
-        for (FixReason reason : grammarReasons_) {
-            if (std::find(explained.begin(), explained.end(), reason) != explained.end())
-                continue;
-            explained.push_back(reason);
-            response.explanation += " " + explain_.rule(reason);
-        }
+        for (const std::string& line : ruleLines_)
+            response.explanation += " " + line;
         return response;
     }
 
     SpellChecker& spelling_;
+    const grammar::GrammarRules& grammar_;
     const VietnameseSyllables& syllables_;
     WorkPool& pool_;
     std::string_view text_;
@@ -362,7 +387,7 @@ private:
     std::vector<Word> words_;
     std::vector<std::optional<std::size_t>> editOfWord_;
     std::vector<Edit> edits_;
-    std::vector<FixReason> grammarReasons_;
+    std::vector<std::string> ruleLines_;
     std::size_t checkedWords_ = 0;
     std::size_t unknownWords_ = 0;
     std::size_t suggestionsAsked_ = 0;
@@ -392,7 +417,9 @@ std::filesystem::path OfflineBackend::defaultDataDirectory() {
 OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory, std::filesystem::path englishLists,
                                const std::filesystem::path& dataDirectory)
     : syllables_(dictionaryDirectory / "vi_VN.dic", dataDirectory / VietnameseSyllables::countsFile),
-      spelling_(std::move(dictionaryDirectory), std::move(englishLists)),
+      tables_(dataDirectory), grammar_(tables_),
+      spelling_(std::move(dictionaryDirectory), std::move(englishLists),
+                tables_.set("english-common-words.tsv", "function-words")),
       served_(spelling_.availableLanguages()), suggestions_(suggestionThreads, queuedSuggestions),
       loader_([this] { loadAll(); }) {}
 
@@ -501,7 +528,8 @@ BackendResult OfflineBackend::correct(const CorrectRequest& request, const WorkD
             response.detectedLanguage = language;
         return response;
     }
-    return Checker(spelling_, syllables_, suggestions_, request.text, language, explain).run(deadline);
+    return Checker(spelling_, grammar_, syllables_, suggestions_, request.text, language, explain)
+        .run(deadline);
 }
 
 RemoteConfig OfflineBackend::config() const {

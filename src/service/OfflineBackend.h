@@ -1,6 +1,8 @@
 #pragma once
 
 #include "service/CorrectionBackend.h"
+#include "service/GrammarRules.h"
+#include "service/RuleTables.h"
 #include "service/SpellChecker.h"
 #include "service/VietnameseSyllables.h"
 #include "service/WordScanner.h"
@@ -28,8 +30,8 @@ public:
     static std::filesystem::path defaultDataDirectory();
 
     // Starts loading every dictionary on a thread of its own; checks meanwhile wait, within
-    // their deadline, for the dictionary they need. Throws std::runtime_error when a data
-    // file is missing or malformed.
+    // their deadline, for the dictionary they need. Throws std::runtime_error (RuleTableError
+    // for a rule table) when a data file is missing or malformed.
     explicit OfflineBackend(std::filesystem::path dictionaryDirectory,
                             std::filesystem::path englishLists = EnglishLexicon::systemDirectory,
                             const std::filesystem::path& dataDirectory = defaultDataDirectory());
@@ -54,6 +56,8 @@ private:
     std::string language(std::string_view text, std::string_view hint);
 
     VietnameseSyllables syllables_;
+    RuleTables tables_;
+    grammar::GrammarRules grammar_;
     SpellChecker spelling_;
     std::vector<std::string> served_;
     std::mutex loading_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <nuspell/dictionary.hxx>
 
 namespace clarivo::service {
@@ -77,8 +78,10 @@ struct SpellChecker::Language {
     LruCache<std::optional<Suggestion>> suggested{suggestionCacheBytes};
 };
 
-SpellChecker::SpellChecker(std::filesystem::path directory, std::filesystem::path englishLists)
-    : directory_(std::move(directory)), english_(std::move(englishLists)) {
+SpellChecker::SpellChecker(std::filesystem::path directory, std::filesystem::path englishLists,
+                           WordSet commonWords)
+    : directory_(std::move(directory)),
+      english_(std::move(englishLists), EnglishLexicon::systemSenseCounts, std::move(commonWords)) {
     for (const DictionaryFile& file : dictionaryFiles) {
         auto language = std::make_unique<Language>();
         language->code = file.language;
@@ -139,9 +142,10 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
         return *cached;
     bool correct = loaded->spell(word);
     if (!correct && code == "en")
-        correct =
-            english_.find(word).has_value() || (textcase::caseOf(word) == textcase::WordCase::capitalized &&
-                                                english_.find(textcase::lower(word)).has_value());
+        correct = english_.find(word).has_value() ||
+                  (textcase::caseOf(word) == textcase::WordCase::capitalized &&
+                   english_.find(textcase::lower(word)).has_value()) ||
+                  isMeantRareWord(textcase::lower(word));
     if (!correct && code == "vi") {
         std::string other = vietnamese::otherTonePlacement(textcase::lower(word));
         correct = other != textcase::lower(word) && loaded->spell(other);
@@ -150,15 +154,30 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
     return correct;
 }
 
+// A rare word ("translocated", "stifler") is taken as meant unless a common word is one likely slip
+// from it ("neds" for "needs", "inro" for "into").
+bool SpellChecker::isMeantRareWord(const std::string& lowered) {
+    constexpr std::uint8_t common = 20;
+    constexpr double likelySlip = 1.0;
+    if (!english_.isRare(lowered))
+        return false;
+    std::vector<std::string> near = english_.near(lowered, 1);
+    return std::none_of(near.begin(), near.end(), [&](const std::string& candidate) {
+        std::optional<std::uint8_t> level = english_.levelOf(candidate);
+        return level && *level <= common && SuggestionRanker::slipCost(lowered, candidate) <= likelySlip;
+    });
+}
+
 std::optional<Suggestion> SpellChecker::suggestEnglish(const nuspell::Dictionary& dictionary,
                                                        std::string_view word) {
-    // A slip this likely needs no search of the whole dictionary.
-    constexpr double certain = 1.0;
+    // A slip this likely needs no search of the whole dictionary, which takes tens of
+    // milliseconds; its suggestions add the sounds spelled far from the word ("shandeleer").
+    constexpr double likely = 2.0;
     SuggestionRanker ranker(&english_);
     std::string lowered = textcase::lower(word);
-    std::vector<std::string> candidates = english_.oneEditAway(lowered);
+    std::vector<std::string> candidates = english_.near(lowered, 2);
     std::optional<std::string> best = ranker.best(lowered, candidates);
-    if (!best || ranker.score(lowered, *best) > certain) {
+    if (!best || ranker.score(lowered, *best) > likely) {
         std::vector<std::string> more;
         dictionary.suggest(lowered, more);
         candidates.insert(candidates.end(), more.begin(), more.end());
@@ -197,9 +216,13 @@ std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::stri
 }
 
 void SpellChecker::load(std::string_view code) {
+    // The English lists and the English dictionary load side by side.
+    std::future<void> lists;
     if (code == "en")
-        english_.load();
+        lists = std::async(std::launch::async, [this] { english_.load(); });
     serves(code);
+    if (lists.valid())
+        lists.get();
 }
 
 bool SpellChecker::isLoaded(std::string_view code) {

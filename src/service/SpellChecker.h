@@ -2,6 +2,7 @@
 
 #include "service/EnglishLexicon.h"
 #include "service/LruCache.h"
+#include "service/RuleTables.h"
 
 #include <array>
 #include <filesystem>
@@ -46,8 +47,10 @@ public:
     static constexpr std::size_t spellingCacheBytes = 8 * 1024 * 1024;
     static constexpr std::size_t suggestionCacheBytes = 2 * 1024 * 1024;
 
+    // `commonWords` are English words as common as any, which no list counts.
     explicit SpellChecker(std::filesystem::path directory,
-                          std::filesystem::path englishLists = EnglishLexicon::systemDirectory);
+                          std::filesystem::path englishLists = EnglishLexicon::systemDirectory,
+                          WordSet commonWords = {});
     ~SpellChecker();
 
     // Languages whose dictionary files are present, in the fallback configuration's order.
@@ -57,12 +60,19 @@ public:
     // English accepts the spelling of any variant ("colour", "color"); Vietnamese either
     // placement of the tone mark ("hòa", "hoà").
     bool isCorrect(std::string_view language, std::string_view word);
-    // The best replacement. English ranks the dictionary's candidates and the listed words one
-    // edit away by the likelihood of the slip and how common each is; other languages take single
+    // The best replacement. English ranks the listed words up to two edits away by the
+    // likelihood of the slip and how common each is, and asks the dictionary's own (slow) search
+    // only when none of them is a likely slip; other languages take single
     // words before split ones, then those that differ only by accents, otherwise the engine's
     // order, and Vietnamese only syllables close to the typed one. A change of case alone is no
     // replacement. None for long words and when nothing fits.
     std::optional<Suggestion> suggest(std::string_view language, std::string_view word);
+    // Whether the lower-case English word is only ever a noun, by the senses WordNet counts.
+    bool isOnlyEnglishNoun(std::string_view lowerWord) { return english_.isOnlyNoun(lowerWord); }
+    // The English variant that alone spells the lower-case word so, if any.
+    std::optional<EnglishLexicon::Variant> englishVariant(std::string_view lowerWord) {
+        return english_.regionalVariant(lowerWord);
+    }
     // Loads the language's dictionary now, and for English the lists too.
     void load(std::string_view language);
     // Whether `load` (or a first use) has finished with the language, whatever came of it.
@@ -75,6 +85,7 @@ private:
 
     Language* find(std::string_view code);
     const nuspell::Dictionary* dictionary(Language& language);
+    bool isMeantRareWord(const std::string& lowered);
     std::optional<Suggestion> suggestEnglish(const nuspell::Dictionary& dictionary, std::string_view word);
 
     std::filesystem::path directory_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace clarivo::service {
@@ -41,10 +42,26 @@ bool areNeighbourKeys(char16_t a, char16_t b) {
 
 // Letters that stand for the same sound.
 bool soundAlike(char16_t a, char16_t b) {
-    constexpr std::array<std::u16string_view, 5> groups{u"ck", u"cs", u"sz", u"iy", u"gj"};
+    constexpr std::array<std::u16string_view, 8> groups{u"ck", u"cs", u"sz", u"iy",
+                                                        u"gj", u"bp", u"dt", u"vw"};
     return std::any_of(groups.begin(), groups.end(), [&](std::u16string_view group) {
         return group.find(a) != std::u16string_view::npos && group.find(b) != std::u16string_view::npos;
     });
+}
+
+bool isSilent(std::u16string_view word, std::size_t at) {
+    char16_t letter = word[at];
+    char16_t before = at > 0 ? word[at - 1] : u'\0';
+    char16_t after = at + 1 < word.size() ? word[at + 1] : u'\0';
+    bool last = at + 1 == word.size();
+    return (letter == u'e' && after == u'd' && at + 2 == word.size()) ||
+           (letter == u'b' && before == u'm' && last) || (letter == u'k' && at == 0 && after == u'n') ||
+           (letter == u'w' && at == 0 && after == u'r');
+}
+
+bool isSpelledByTwo(char16_t typed, char16_t first, char16_t second) {
+    return (typed == u'f' && first == u'p' && second == u'h') ||
+           (typed == u'u' && first == u'o' && second == u'o');
 }
 
 double substitutionCost(char16_t typed, char16_t meant) {
@@ -55,8 +72,8 @@ double substitutionCost(char16_t typed, char16_t meant) {
     if (soundAlike(typed, meant))
         return 0.6;
     if (areNeighbourKeys(typed, meant))
-        return 0.7;
-    return 1.0;
+        return 0.8;
+    return 1.2;
 }
 
 } // namespace
@@ -69,13 +86,30 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
     std::vector<std::vector<double>> d(n + 1, std::vector<double>(m + 1));
     // A letter typed twice, or one of a double typed once, is a cheap slip.
     auto extraCost = [&](std::size_t i) { // typed[i-1] is extra
-        return i >= 2 && typed[i - 1] == typed[i - 2] ? 0.4 : 1.0;
+        if (i >= 2 && typed[i - 1] == typed[i - 2])
+            return 0.4;
+        // "wh" for "w", "th" for "t".
+        if (i >= 2 && typed[i - 1] == u'h' &&
+            std::u16string_view(u"tswcgp").find(typed[i - 2]) != std::u16string_view::npos)
+            return 0.7;
+        // A silent "e" kept before an ending: "careing", "loveable".
+        std::u16string_view rest = std::u16string_view(typed).substr(i);
+        if (typed[i - 1] == u'e' && (rest.starts_with(u"ing") || rest.starts_with(u"able")))
+            return 0.5;
+        return 1.0;
     };
     auto missingCost = [&](std::size_t j) { // meant[j-1] is missing
         bool doubled = (j >= 2 && meant[j - 1] == meant[j - 2]) || (j < m && meant[j - 1] == meant[j]);
         if (doubled)
             return 0.4;
-        return isVowel(meant[j - 1]) ? 0.8 : 1.0;
+        // "t" for "th", "w" for "wh": the "h" of a digraph is often left out.
+        if (meant[j - 1] == u'h' && j >= 2 &&
+            std::u16string_view(u"tswcgp").find(meant[j - 2]) != std::u16string_view::npos)
+            return 0.7;
+        // Letters not heard: the "e" of "-ed", the "b" of "dumb", the "k" of "knife", the "w" of "write".
+        if (isSilent(meant, j - 1))
+            return 0.5;
+        return isVowel(meant[j - 1]) ? 0.8 : 0.9;
     };
     for (std::size_t i = 1; i <= n; ++i)
         d[i][0] = d[i - 1][0] + extraCost(i);
@@ -87,8 +121,8 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
                                 d[i - 1][j - 1] + substitutionCost(typed[i - 1], meant[j - 1])});
             if (i > 1 && j > 1 && typed[i - 1] == meant[j - 2] && typed[i - 2] == meant[j - 1])
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 0.6);
-            // "f" for "ph" and the like.
-            if (i > 0 && j > 1 && typed[i - 1] == u'f' && meant[j - 2] == u'p' && meant[j - 1] == u'h')
+            // One letter for the two that spell its sound: "f" for "ph", "u" for "oo".
+            if (j > 1 && isSpelledByTwo(typed[i - 1], meant[j - 2], meant[j - 1]))
                 d[i][j] = std::min(d[i][j], d[i - 1][j - 2] + 0.5);
         }
     }
@@ -103,7 +137,9 @@ double SuggestionRanker::rarity(std::string_view candidate) const {
     std::optional<std::uint8_t> level = lexicon_->levelOf(candidate);
     // A word only the dictionary knows is rarer than any in the lists.
     double steps = level ? (*level - 10) / 10.0 : 8.0;
-    return 0.18 * steps;
+    // A word the corpora saw often is likelier meant: "good" over "god" for "gud".
+    double usage = std::log10(1.0 + lexicon_->usage(candidate));
+    return 0.18 * steps - 0.1 * usage;
 }
 
 double SuggestionRanker::score(std::string_view typed, std::string_view candidate) const {

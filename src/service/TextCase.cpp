@@ -1,5 +1,7 @@
 #include "service/TextCase.h"
 
+#include <algorithm>
+
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -50,6 +52,14 @@ WordCase caseOf(std::string_view word) {
 }
 
 std::string lower(std::string_view word) {
+    // Most words are ASCII, and the word lists are read word by word at start.
+    if (std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string lowered(word);
+        for (char& c : lowered)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return lowered;
+    }
     return toUtf8(fromUtf8(word).toLower(icu::Locale::getRoot()));
 }
 

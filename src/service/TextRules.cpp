@@ -5,91 +5,7 @@
 #include <utility>
 
 namespace clarivo::service::rules {
-namespace {
-
-using Pair = std::pair<std::string_view, std::string_view>;
-
-// Sorted by the regular-looking form.
-constexpr std::array irregularPasts = std::to_array<Pair>({
-    {"becomed", "became"},
-    {"begined", "began"},
-    {"bited", "bit"},
-    {"blowed", "blew"},
-    {"breaked", "broke"},
-    {"bringed", "brought"},
-    {"builded", "built"},
-    {"buyed", "bought"},
-    {"catched", "caught"},
-    {"choosed", "chose"},
-    {"comed", "came"},
-    {"drawed", "drew"},
-    {"drinked", "drank"},
-    {"drived", "drove"},
-    {"eated", "ate"},
-    {"falled", "fell"},
-    {"feeled", "felt"},
-    {"fighted", "fought"},
-    {"finded", "found"},
-    {"flyed", "flew"},
-    {"forgeted", "forgot"},
-    {"forgetted", "forgot"},
-    {"freezed", "froze"},
-    {"getted", "got"},
-    {"gived", "gave"},
-    {"goed", "went"},
-    {"growed", "grew"},
-    {"haved", "had"},
-    {"heared", "heard"},
-    {"holded", "held"},
-    {"keeped", "kept"},
-    {"knowed", "knew"},
-    {"leaved", "left"},
-    {"losed", "lost"},
-    {"maked", "made"},
-    {"meeted", "met"},
-    {"payed", "paid"},
-    {"runned", "ran"},
-    {"sayed", "said"},
-    {"selled", "sold"},
-    {"sended", "sent"},
-    {"shaked", "shook"},
-    {"sitted", "sat"},
-    {"sleeped", "slept"},
-    {"speaked", "spoke"},
-    {"spended", "spent"},
-    {"standed", "stood"},
-    {"stealed", "stole"},
-    {"swimmed", "swam"},
-    {"taked", "took"},
-    {"teached", "taught"},
-    {"telled", "told"},
-    {"thinked", "thought"},
-    {"throwed", "threw"},
-    {"understanded", "understood"},
-    {"weared", "wore"},
-    {"winned", "won"},
-    {"writed", "wrote"},
-});
-
-// Words that may stand twice in a row: "had had", "far far away", "nous nous levons".
-constexpr std::array allowedRepetitions = std::to_array<Pair>({
-    {"de", "das"},   {"de", "der"},  {"de", "die"},    {"en", "bye"},   {"en", "far"},   {"en", "ha"},
-    {"en", "had"},   {"en", "hush"}, {"en", "is"},     {"en", "knock"}, {"en", "long"},  {"en", "many"},
-    {"en", "no"},    {"en", "now"},  {"en", "really"}, {"en", "so"},    {"en", "that"},  {"en", "there"},
-    {"en", "tut"},   {"en", "very"}, {"en", "well"},   {"en", "yes"},   {"en", "again"}, {"en", "more"},
-    {"en", "round"}, {"en", "over"}, {"en", "on"},     {"fr", "nous"},  {"fr", "vous"},
-});
-
-} // namespace
-
-std::optional<std::string_view> irregularPast(std::string_view word) {
-    static_assert(std::is_sorted(irregularPasts.begin(), irregularPasts.end()));
-    auto found = std::lower_bound(irregularPasts.begin(), irregularPasts.end(), word,
-                                  [](const Pair& entry, std::string_view key) { return entry.first < key; });
-    if (found == irregularPasts.end() || found->first != word)
-        return std::nullopt;
-    return found->second;
-}
+namespace {} // namespace
 
 std::optional<std::string> pronounI(std::string_view word) {
     if (word.empty() || word[0] != 'i')
@@ -105,13 +21,6 @@ std::optional<std::string> pronounI(std::string_view word) {
     if (rest.empty())
         return "I";
     return std::nullopt;
-}
-
-bool repetitionIsMistake(std::string_view language, std::string_view word) {
-    if (language == "vi")
-        return false;
-    return std::find(allowedRepetitions.begin(), allowedRepetitions.end(), Pair{language, word}) ==
-           allowedRepetitions.end();
 }
 
 std::vector<Range> doubledSpaces(std::string_view text) {

@@ -9,16 +9,8 @@
 // The small tables for what a spelling dictionary cannot see.
 namespace clarivo::service::rules {
 
-// The past form of an English verb written as if it were regular ("buyed" gives "bought"),
-// for a lower-case word.
-std::optional<std::string_view> irregularPast(std::string_view word);
-
 // "I" for a lone lower-case "i" and its contractions ("i'm" gives "I'm").
 std::optional<std::string> pronounI(std::string_view word);
-
-// Whether a word written twice in a row is a mistake in `language` ("the the"), for a
-// lower-case word. Vietnamese doubles words on purpose ("từ từ"); a few words elsewhere too.
-bool repetitionIsMistake(std::string_view language, std::string_view word);
 
 // Byte ranges of runs of two or more spaces between two words.
 struct Range {

@@ -43,6 +43,7 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
     expectAll({
         {"Turn the pege slowly.", "Turn the page slowly."},
         {"We tried multile times.", "We tried multiple times."},
+        {"It is a convinent time.", "It is a convenient time."},
         {"I recieved teh package yesterday", "I received the package yesterday"},
         {"She was definately right.", "She was definitely right."},
         {"Teh cat sat on the mat.", "The cat sat on the mat."},
@@ -65,6 +66,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Bingley smiled at her.",
              "Mr Darcy met Bingley at the ball, and Bingley bowed.",
              "The honour of the colour guard was at stake.",
+             "She did not want to know the sex of the foetus.",
              "She upgraded macOS on her iPhone and emailed NASA.",
              "See https://exampel.com/foo or mail bob@exampel.org now.",
              "The file is in /usr/share/dict and costs 42 dollars.",
@@ -77,6 +79,16 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "She reads more than he does.",
              "She read the letter, then put it away.",
              "Let it go, and make it work.",
+             "He denies her her weekly allowance.",
+             "The knot came loose, but we lose nothing by waiting.",
+             "He wanted more, and then he left; she ate more then.",
+             "I know you're right about your plan.",
+             "They lived their lives, and their will was strong.",
+             "The critical people affect the outcome, and it matters who's there.",
+             "Let it go if you don't mind.",
+             "Proud of its past, it's looking ahead.",
+             "The verb expresses its on-going action.",
+             "A unique and useful tool for a one-off job.",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
@@ -90,9 +102,6 @@ TEST(CorrectionQualityTest, ChoosesTheArticleByTheFollowingSound) {
         {"He works as a FBI agent.", "He works as an FBI agent."},
         {"A orange fell.", "An orange fell."},
     });
-    EXPECT_EQ(service::grammar::takesAn("unimportant"), true);
-    EXPECT_EQ(service::grammar::takesAn("one"), false);
-    EXPECT_EQ(service::grammar::takesAn("honest"), true);
 }
 
 TEST(CorrectionQualityTest, RestoresApostrophes) {
@@ -112,13 +121,33 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"They lost there own car.", "They lost their own car."},
         {"I think your going to win.", "I think you're going to win."},
         {"She is taller then her brother.", "She is taller than her brother."},
+        {"She's better in math then in history.", "She's better in math than in history."},
         {"It was to late to go.", "It was too late to go."},
         {"Don't loose your keys.", "Don't lose your keys."},
         {"The weather will effect the game.", "The weather will affect the game."},
         {"The drug had a strong side affect.", "The drug had a strong side effect."},
         {"I think its a good idea.", "I think it's a good idea."},
+        {"There is nothing I can do; its in the lap of the gods.",
+         "There is nothing I can do; it's in the lap of the gods."},
+        {"Look here, its none of your business.", "Look here, it's none of your business."},
         {"The dog wagged it's own tail.", "The dog wagged its own tail."},
+        {"A point is defined by it's coordinates.", "A point is defined by its coordinates."},
+        {"This car is the best of it's class.", "This car is the best of its class."},
         {"I know whose going.", "I know who's going."},
+        {"Take care of you're health.", "Take care of your health."},
+        {"If their had been time, we would stay.", "If there had been time, we would stay."},
+        {"She sat their knitting all day.", "She sat there knitting all day."},
+        {"Every book was their.", "Every book was there."},
+        {"It is fit that you be their, and soon.", "It is fit that you be there, and soon."},
+        {"The new leader had a galvanic affect on morale.",
+         "The new leader had a galvanic effect on morale."},
+        {"Put the plans into affect quickly.", "Put the plans into effect quickly."},
+        {"Kings under who's rule the country languished.", "Kings under whose rule the country languished."},
+        {"Redirect you're attention to the danger.", "Redirect your attention to the danger."},
+        {"A husband who's wife has left.", "A husband whose wife has left."},
+        {"They came for they're money.", "They came for their money."},
+        {"She was branded a lose woman.", "She was branded a loose woman."},
+        {"If we loose the election, we go.", "If we lose the election, we go."},
     });
 }
 
@@ -130,6 +159,7 @@ TEST(CorrectionQualityTest, MakesTheVerbAgreeWithHeSheIt) {
         {"She watch the birds.", "She watches the birds."},
         {"He try hard.", "He tries hard."},
         {"He have a dog.", "He has a dog."},
+        {"Sometimes it don't pay to be careful.", "Sometimes it doesn't pay to be careful."},
     });
 }
 
@@ -141,6 +171,68 @@ TEST(CorrectionQualityTest, ExplainsGrammarInBothLanguages) {
     ASSERT_EQ(vietnamese.fixes.size(), 1u);
     EXPECT_NE(vietnamese.fixes[0].why, english.fixes[0].why);
     EXPECT_NE(vietnamese.explanation.find("âm"), std::string::npos);
+}
+
+TEST(CorrectionQualityTest, NamesTheConfusedPairInBothLanguages) {
+    struct Named {
+        std::string typed;
+        std::vector<std::string> named; // in the English and in the Vietnamese explanation
+    };
+    const std::vector<Named> cases{
+        {"Is their a telephone here?", {"“their” and “there”", "“their” và “there”"}},
+        {"She is taller then her brother.", {"“then” and “than”", "“then” và “than”"}},
+        {"I think its a good idea.", {"“its” and “it's”", "“its” và “it's”"}},
+        {"Don't loose your keys.", {"“loose” and “lose”", "“loose” và “lose”"}},
+    };
+    for (const Named& c : cases) {
+        std::string english = check(c.typed, "en", "en").explanation;
+        std::string vietnamese = check(c.typed, "en", "vi").explanation;
+        EXPECT_NE(english.find(c.named[0]), std::string::npos) << english;
+        EXPECT_NE(vietnamese.find(c.named[1]), std::string::npos) << vietnamese;
+        // Only the pair that was fixed is explained.
+        EXPECT_EQ(english.find("“whose”"), std::string::npos) << english;
+    }
+}
+
+TEST(CorrectionQualityTest, TellsOfMixedVariantsOnlyWhenTheTextMixesThem) {
+    CorrectResponse mixed = check("The colour of the car was a nice color.", "en", "en");
+    EXPECT_EQ(mixed.status, ResultStatus::unchanged);
+    EXPECT_NE(mixed.explanation.find("American spelling (“color”) with British spelling (“colour”)"),
+              std::string::npos)
+        << mixed.explanation;
+    EXPECT_NE(check("We honor the centre.", "en", "vi").explanation.find("Anh-Mỹ (“honor”)"),
+              std::string::npos);
+    CorrectResponse corrected = check("The colour of the car was a nice color, I beleive.", "en", "en");
+    EXPECT_EQ(corrected.suggestion, "The colour of the car was a nice color, I believe.");
+    EXPECT_NE(corrected.explanation.find("British spelling"), std::string::npos);
+    for (const std::string text :
+         {"The colour of the centre is grey.", "The color of the center is gray.", "We realize it is late."})
+        EXPECT_EQ(check(text, "en", "en").explanation.find("spelling ("), std::string::npos) << text;
+}
+
+TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
+    for (const std::string text : {
+             "The endangered turtles were translocated.",
+             "He lives thriftlessly from day to day.",
+             "He is a real conversation stifler.",
+             "Come to my arms, my beamish boy!",
+         })
+        EXPECT_EQ(suggestionOf(text), text);
+    expectAll({
+        {"The plant neds water.", "The plant needs water."},
+        {"Threw his cigarette inro the stream.", "Threw his cigarette into the stream."},
+    });
+}
+
+TEST(CorrectionQualityTest, WeighsTheSlipByHowCommonTheWordIs) {
+    expectAll({
+        {"She made gud marks in algebra.", "She made good marks in algebra."},
+        {"He heard reports that tey were late.", "He heard reports that they were late."},
+        {"She was invaluable in careing for the children.", "She was invaluable in caring for the children."},
+        {"Sparkling crystals of the shandeleer.", "Sparkling crystals of the chandelier."},
+        {"The endangered turtles weree translocated.", "The endangered turtles were translocated."},
+        {"A unidirectional approach.", "A unidirectional approach."},
+    });
 }
 
 TEST(CorrectionQualityTest, TreatsBothVietnameseTonePlacementsAsOne) {

@@ -54,14 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"empty", "  ", {}, {}}),
     testing_support::CaseName());
 
-TEST(TextRulesTest, IrregularPastForms) {
-    EXPECT_EQ(rules::irregularPast("buyed"), "bought");
-    EXPECT_EQ(rules::irregularPast("teached"), "taught");
-    EXPECT_EQ(rules::irregularPast("writed"), "wrote");
-    EXPECT_EQ(rules::irregularPast("walked"), std::nullopt);
-    EXPECT_EQ(rules::irregularPast("Buyed"), std::nullopt); // callers pass lower case
-}
-
 TEST(TextRulesTest, PronounI) {
     EXPECT_EQ(rules::pronounI("i"), "I");
     EXPECT_EQ(rules::pronounI("i'm"), "I'm");
@@ -69,13 +61,6 @@ TEST(TextRulesTest, PronounI) {
     EXPECT_EQ(rules::pronounI("I"), std::nullopt);
     EXPECT_EQ(rules::pronounI("in"), std::nullopt);
     EXPECT_EQ(rules::pronounI("i's"), std::nullopt);
-}
-
-TEST(TextRulesTest, RepetitionsThatAreMeant) {
-    EXPECT_TRUE(rules::repetitionIsMistake("en", "the"));
-    EXPECT_FALSE(rules::repetitionIsMistake("en", "had"));
-    EXPECT_FALSE(rules::repetitionIsMistake("fr", "nous"));
-    EXPECT_FALSE(rules::repetitionIsMistake("vi", "từ"));
 }
 
 TEST(TextRulesTest, DoubledSpacesOnlyBetweenWords) {
