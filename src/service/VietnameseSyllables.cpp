@@ -67,7 +67,9 @@ VietnameseSyllables::VietnameseSyllables(const std::filesystem::path& wordList,
             if (syllable.empty() || !syllables_.insert(syllable).second)
                 continue;
             byToneless_[vietnamese::withoutTone(syllable)].push_back(syllable);
-            byLetters_[textcase::baseLetters(syllable)].push_back(syllable);
+            std::string letters = textcase::baseLetters(syllable);
+            longestLetters_ = std::max(longestLetters_, letters.size());
+            byLetters_[letters].push_back(syllable);
         }
     }
     std::ifstream file = openOrThrow(counts);
@@ -162,8 +164,9 @@ std::optional<Suggestion> VietnameseSyllables::suggest(std::string_view word, st
             for (const std::string& syllable : found->second)
                 consider(syllable, marked && vietnamese::toneOf(syllable) != tone ? 3 : 2);
     // A slip of one letter ("địng" for "định"), the tone kept where it can be.
-    if (!best)
-        for (const std::string& letters : oneEditAway(textcase::baseLetters(typed)))
+    if (std::string typedLetters = textcase::baseLetters(typed);
+        !best && typedLetters.size() <= longestLetters_ + 1)
+        for (const std::string& letters : oneEditAway(typedLetters))
             if (auto found = byLetters_.find(letters); found != byLetters_.end())
                 for (const std::string& syllable : found->second)
                     consider(syllable, vietnamese::toneOf(syllable) == tone ? 4 : 5);

@@ -52,6 +52,8 @@ private:
     std::unordered_set<std::string> syllables_;
     std::unordered_map<std::string, std::vector<std::string>> byToneless_;
     std::unordered_map<std::string, std::vector<std::string>> byLetters_;
+    // Letters of the longest syllable: a longer word is no slip of one letter away from any.
+    std::size_t longestLetters_ = 0;
     // Single syllables and pairs ("lưu trữ").
     std::unordered_map<std::string, unsigned> counts_;
 };
