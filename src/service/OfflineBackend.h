@@ -41,6 +41,8 @@ public:
     RemoteConfig config() const override;
 
     SpellChecker& spelling() { return spelling_; }
+    // False when the deadline passed first.
+    bool awaitDictionary(std::string_view language, const WorkDeadline& deadline);
 
 private:
     void loadAll();
@@ -48,8 +50,6 @@ private:
     bool offers(std::string_view language) const;
     // Whether its dictionary has loaded, and loaded well.
     bool ready(std::string_view language);
-    // False when the deadline passed first.
-    bool awaitDictionary(std::string_view language, const WorkDeadline& deadline);
     // Words of the text a loaded dictionary knows; 0 for one not loaded yet.
     std::size_t knownWords(std::string_view language, std::string_view text, const std::vector<Word>& words);
     bool looksVietnamese(std::string_view text, const std::vector<Word>& words);

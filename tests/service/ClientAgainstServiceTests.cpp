@@ -55,6 +55,10 @@ private:
 TEST(ClientAgainstServiceTest, CorrectsThroughTheOfflineBackend) {
     ManualClock clock;
     service::OfflineBackend backend("/usr/share/hunspell");
+    // A check that waits past its deadline for its dictionary is answered 504; on a loaded
+    // machine loading may take longer than that.
+    service::WorkDeadline open(clock, clock.now() + std::chrono::minutes(1));
+    ASSERT_TRUE(backend.awaitDictionary("en", open));
     RunningService running(backend, clock);
     ClientAgainstService client(running.port());
 

@@ -352,6 +352,10 @@ TEST_F(OverloadTest, AnswersBusyWhenTheInFlightWorkIsFull) {
 TEST(OfflineServiceTest, ComposedAndDecomposedVietnameseGetTheSameAnswer) {
     ManualClock clock;
     service::OfflineBackend backend("/usr/share/hunspell");
+    // The dictionaries load in the background, and a check that waits past its deadline for its
+    // own is answered 504: a loaded machine may take longer than that.
+    service::WorkDeadline open(clock, clock.now() + std::chrono::minutes(1));
+    ASSERT_TRUE(backend.awaitDictionary("vi", open));
     RunningService running(backend, clock);
     auto composed = postCheck(running.port(), checkBody("Tôi rất thich ăn phở", "vi"));
     auto decomposed =
