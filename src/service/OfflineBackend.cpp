@@ -419,7 +419,8 @@ OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory, std::f
     : syllables_(dictionaryDirectory / "vi_VN.dic", dataDirectory / VietnameseSyllables::countsFile),
       tables_(dataDirectory), grammar_(tables_),
       spelling_(std::move(dictionaryDirectory), std::move(englishLists),
-                tables_.set("english-common-words.tsv", "function-words")),
+                tables_.set("english-common-words.tsv", "function-words"),
+                tables_.set("english-common-words.tsv", "word-prefixes")),
       served_(spelling_.availableLanguages()), suggestions_(suggestionThreads, queuedSuggestions),
       loader_([this] { loadAll(); }) {}
 
