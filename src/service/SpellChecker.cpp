@@ -244,8 +244,7 @@ bool SpellChecker::isHyphenatedWord(std::string_view word) {
 // "closed-sourse" is "closed-source", "debian-installer" no "preinstalled". Short parts are
 // abbreviations ("usb-storage"); a part without a likely slip is a term ("tftpd-hpa"), and the
 // word gets no suggestion.
-std::optional<Suggestion> SpellChecker::suggestHyphenated(const nuspell::Dictionary& dictionary,
-                                                          std::string_view word) {
+std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word) {
     constexpr std::size_t longestAbbreviation = 3;
     constexpr double likelySlip = 2.0;
     std::string mended;
@@ -259,7 +258,7 @@ std::optional<Suggestion> SpellChecker::suggestHyphenated(const nuspell::Diction
             mended += part;
             continue;
         }
-        std::optional<Suggestion> suggestion = suggestEnglish(dictionary, part);
+        std::optional<Suggestion> suggestion = suggestEnglish(part);
         if (!suggestion || suggestion->cost > likelySlip)
             return std::nullopt;
         mended += suggestion->text;
@@ -268,21 +267,18 @@ std::optional<Suggestion> SpellChecker::suggestHyphenated(const nuspell::Diction
     return Suggestion{mended, cost};
 }
 
-std::optional<Suggestion> SpellChecker::suggestEnglish(const nuspell::Dictionary& dictionary,
-                                                       std::string_view word) {
-    // A slip this likely needs no search of the whole dictionary, which takes tens of
-    // milliseconds; its suggestions add the sounds spelled far from the word ("shandeleer").
+std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word) {
+    // A slip this likely needs no wider search. The wider one reaches three edits in the tree
+    // of listed words ("shandeleer", "surreptiously"): the dictionary's own search finds no
+    // more of what writers mean and takes up to 50 milliseconds a word.
     constexpr double likely = 2.0;
+    constexpr int closeEdits = 2;
+    constexpr int farEdits = 3;
     SuggestionRanker ranker(&english_);
     std::string lowered = textcase::lower(word);
-    std::vector<std::string> candidates = english_.near(lowered, 2);
-    std::optional<std::string> best = ranker.best(lowered, candidates);
-    if (!best || ranker.score(lowered, *best) > likely) {
-        std::vector<std::string> more;
-        dictionary.suggest(lowered, more);
-        candidates.insert(candidates.end(), more.begin(), more.end());
-        best = ranker.best(lowered, candidates);
-    }
+    std::optional<std::string> best = ranker.best(lowered, english_.near(lowered, closeEdits));
+    if (!best || ranker.score(lowered, *best) > likely)
+        best = ranker.best(lowered, english_.near(lowered, farEdits));
     if (!best)
         return std::nullopt;
     return Suggestion{textcase::inCaseOf(*best, word), ranker.score(lowered, *best)};
@@ -298,9 +294,8 @@ std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::stri
     if (std::optional<std::optional<Suggestion>> cached = language->suggested.find(key))
         return *cached;
     if (code == "en") {
-        std::optional<Suggestion> best = word.find('-') == std::string_view::npos
-                                             ? suggestEnglish(*loaded, word)
-                                             : suggestHyphenated(*loaded, word);
+        std::optional<Suggestion> best =
+            word.find('-') == std::string_view::npos ? suggestEnglish(word) : suggestHyphenated(word);
         language->suggested.insert(key, best);
         return best;
     }

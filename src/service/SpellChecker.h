@@ -62,8 +62,8 @@ public:
     // placement of the tone mark ("hòa", "hoà").
     bool isCorrect(std::string_view language, std::string_view word);
     // The best replacement. English ranks the listed words up to two edits away by the
-    // likelihood of the slip and how common each is, and asks the dictionary's own (slow) search
-    // only when none of them is a likely slip; other languages take single
+    // likelihood of the slip and how common each is, and looks three edits away only when none
+    // of them is a likely slip; a hyphenated word mends its wrong parts. Other languages take single
     // words before split ones, then those that differ only by accents, otherwise the engine's
     // order, and Vietnamese only syllables close to the typed one. A change of case alone is no
     // replacement. None for long words and when nothing fits.
@@ -92,8 +92,8 @@ private:
     bool isMeantCompound(const std::string& lowered);
     bool isHyphenPart(std::string_view part);
     bool isHyphenatedWord(std::string_view word);
-    std::optional<Suggestion> suggestHyphenated(const nuspell::Dictionary& dictionary, std::string_view word);
-    std::optional<Suggestion> suggestEnglish(const nuspell::Dictionary& dictionary, std::string_view word);
+    std::optional<Suggestion> suggestHyphenated(std::string_view word);
+    std::optional<Suggestion> suggestEnglish(std::string_view word);
 
     std::filesystem::path directory_;
     EnglishLexicon english_;
