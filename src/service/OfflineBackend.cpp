@@ -3,6 +3,7 @@
 #include "service/Explanations.h"
 #include "service/GrammarRules.h"
 #include "service/LanguageDetector.h"
+#include "service/SuggestionRanker.h"
 #include "service/TextCase.h"
 #include "service/TextRules.h"
 #include "service/VietnameseSyllables.h"
@@ -169,6 +170,10 @@ private:
                     --checkedWords_;
                     return;
                 }
+                // An English word with no likely slip is more often a term the lists lack
+                // ("dmesg", "debconf") than a mistake: a guess would change what is right.
+                if (suggestion && isEnglish() && suggestion->cost > SuggestionRanker::likelySlip)
+                    suggestion.reset();
                 // A slip with a close suggestion does not make the text unclear.
                 if (!suggestion || !isCloseSuggestion(original, suggestion->text))
                     ++unknownWords_;

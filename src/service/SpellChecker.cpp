@@ -210,7 +210,6 @@ bool SpellChecker::isDerivedWord(std::string_view lowered) {
 bool SpellChecker::isMeantCompound(const std::string& lowered) {
     constexpr std::size_t shortestPart = 4;
     constexpr std::uint8_t commonPart = 50;
-    constexpr double likelySlip = 2.0;
     auto common = [&](std::string_view part) {
         std::optional<std::uint8_t> level = english_.levelOf(part);
         return level && *level <= commonPart;
@@ -223,7 +222,7 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
         return false;
     SuggestionRanker ranker(&english_);
     std::optional<std::string> slip = ranker.best(lowered, english_.near(lowered, 2));
-    return !slip || ranker.score(lowered, *slip) > likelySlip;
+    return !slip || ranker.score(lowered, *slip) > SuggestionRanker::likelySlip;
 }
 
 bool SpellChecker::isHyphenPart(std::string_view part) {
@@ -246,7 +245,6 @@ bool SpellChecker::isHyphenatedWord(std::string_view word) {
 // word gets no suggestion.
 std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word) {
     constexpr std::size_t longestAbbreviation = 3;
-    constexpr double likelySlip = 2.0;
     std::string mended;
     double cost = 0;
     std::vector<std::string_view> parts = hyphenParts(word);
@@ -259,7 +257,7 @@ std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word)
             continue;
         }
         std::optional<Suggestion> suggestion = suggestEnglish(part);
-        if (!suggestion || suggestion->cost > likelySlip)
+        if (!suggestion || suggestion->cost > SuggestionRanker::likelySlip)
             return std::nullopt;
         mended += suggestion->text;
         cost += suggestion->cost;
@@ -271,13 +269,12 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word) {
     // A slip this likely needs no wider search. The wider one reaches three edits in the tree
     // of listed words ("shandeleer", "surreptiously"): the dictionary's own search finds no
     // more of what writers mean and takes up to 50 milliseconds a word.
-    constexpr double likely = 2.0;
     constexpr int closeEdits = 2;
     constexpr int farEdits = 3;
     SuggestionRanker ranker(&english_);
     std::string lowered = textcase::lower(word);
     std::optional<std::string> best = ranker.best(lowered, english_.near(lowered, closeEdits));
-    if (!best || ranker.score(lowered, *best) > likely)
+    if (!best || ranker.score(lowered, *best) > SuggestionRanker::likelySlip)
         best = ranker.best(lowered, english_.near(lowered, farEdits));
     if (!best)
         return std::nullopt;
