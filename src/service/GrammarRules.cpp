@@ -124,9 +124,10 @@ private:
         bool beVerbBefore = sets_.beVerb.contains(before) && joinedToPrevious(index);
         // "of it is", "to you are": after a preposition only a possessive fits.
         // "you're attention", "who's wife": "you are" and "who is" are not followed by a bare noun.
-        // WordNet counts "a" only as a noun (the letter, the vitamin), yet it is the article.
+        // WordNet counts "a" only as a noun (the letter, the vitamin), yet it is the article; and
+        // "shopping" only as a noun, yet after "you're" it is the verb going on.
         bool nounNext = !after.empty() && textcase::startsLower(tokens_[index + 1].text) &&
-                        !sets_.articles.contains(after) && isOnlyNoun_(after);
+                        !sets_.articles.contains(after) && !after.ends_with("ing") && isOnlyNoun_(after);
         bool afterPreposition =
             sets_.prepositions.contains(before) && joinedToPrevious(index) && !after.empty();
         // "their will be", "their had been": a possessive is never followed by a verb.

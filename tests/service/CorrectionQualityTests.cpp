@@ -97,6 +97,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Load usb-storage and start tftpd-hpa.",
              "Read the debconf variables, the syslog and the keymap.",
              "You're a card which will have to be dealt with.",
+             "Tell them that you're shopping for a laptop.",
              "Is there time to go there? It's noon.",
              "I want to, but it is never to have been.",
          })
@@ -140,6 +141,7 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"There is nothing I can do; its in the lap of the gods.",
          "There is nothing I can do; it's in the lap of the gods."},
         {"Look here, its none of your business.", "Look here, it's none of your business."},
+        {"In the end its what you do that counts.", "In the end it's what you do that counts."},
         {"The dog wagged it's own tail.", "The dog wagged its own tail."},
         {"A point is defined by it's coordinates.", "A point is defined by its coordinates."},
         {"This car is the best of it's class.", "This car is the best of its class."},
