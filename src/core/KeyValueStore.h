@@ -15,6 +15,8 @@ public:
     virtual std::optional<bool> boolValue(std::string_view key) const = 0;
     virtual std::optional<std::string> stringValue(std::string_view key) const = 0;
     virtual std::optional<std::string> bytesValue(std::string_view key) const = 0;
+    // Whether `key` holds a value of any kind.
+    virtual bool contains(std::string_view key) const = 0;
 
     virtual void setBool(std::string_view key, bool value) = 0;
     virtual void setString(std::string_view key, std::string_view value) = 0;
@@ -24,7 +26,7 @@ public:
     // The value stored under `key` exists but could not be read: what the store holds is kept
     // aside before anything overwrites it. Nothing to do where no value can be lost that way.
     virtual void keepUnreadable(std::string_view key) { (void)key; }
-    // False once a write has failed to reach the store (the values still hold for this run).
+    // False while the last write has failed to reach the store (the values still hold for this run).
     virtual bool saves() const { return true; }
 };
 

@@ -6,7 +6,8 @@
 namespace clarivo::service {
 
 TokenBucket::TokenBucket(const Clock& clock, double ratePerMinute, double burst, std::size_t maxKeys)
-    : clock_(clock), perSecond_(ratePerMinute / 60.0), burst_(std::max(burst, 1.0)), maxKeys_(maxKeys) {}
+    : clock_(clock), perSecond_(ratePerMinute / 60.0), burst_(std::max(burst, 1.0)),
+      maxKeys_(std::max<std::size_t>(maxKeys, 1)) {}
 
 void TokenBucket::refill(Bucket& bucket, SteadyTime now) const {
     std::chrono::duration<double> elapsed = now - bucket.updated;
@@ -15,12 +16,19 @@ void TokenBucket::refill(Bucket& bucket, SteadyTime now) const {
     bucket.updated = std::max(bucket.updated, now);
 }
 
-// A full bucket holds nothing worth keeping: a new one would start the same.
-void TokenBucket::forgetFullBuckets(SteadyTime now) {
-    for (auto entry = buckets_.begin(); entry != buckets_.end();) {
-        refill(entry->second, now);
-        entry = entry->second.tokens >= burst_ ? buckets_.erase(entry) : std::next(entry);
+TokenBucket::Bucket& TokenBucket::bucketFor(std::string_view key, SteadyTime now) {
+    if (auto found = index_.find(key); found != index_.end()) {
+        recent_.splice(recent_.begin(), recent_, found->second);
+        return recent_.front();
     }
+    if (index_.size() >= maxKeys_) {
+        index_.erase(recent_.back().key);
+        recent_.pop_back();
+    }
+    // The index's keys view the strings held by the list, whose nodes never move.
+    recent_.push_front(Bucket{std::string(key), burst_, now});
+    index_.emplace(recent_.front().key, recent_.begin());
+    return recent_.front();
 }
 
 std::optional<int> TokenBucket::take(std::string_view key) {
@@ -28,13 +36,7 @@ std::optional<int> TokenBucket::take(std::string_view key) {
         return std::nullopt;
     SteadyTime now = clock_.now();
     std::lock_guard lock(mutex_);
-    auto found = buckets_.find(std::string(key));
-    if (found == buckets_.end()) {
-        if (buckets_.size() >= maxKeys_)
-            forgetFullBuckets(now);
-        found = buckets_.emplace(std::string(key), Bucket{burst_, now}).first;
-    }
-    Bucket& bucket = found->second;
+    Bucket& bucket = bucketFor(key, now);
     refill(bucket, now);
     if (bucket.tokens >= 1) {
         bucket.tokens -= 1;
@@ -42,6 +44,11 @@ std::optional<int> TokenBucket::take(std::string_view key) {
     }
     double wait = (1 - bucket.tokens) / perSecond_;
     return std::max(1, static_cast<int>(std::ceil(wait)));
+}
+
+std::size_t TokenBucket::size() const {
+    std::lock_guard lock(mutex_);
+    return index_.size();
 }
 
 } // namespace clarivo::service

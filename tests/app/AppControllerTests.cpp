@@ -227,6 +227,27 @@ TEST_F(AppControllerTest, TheEngineGoingIdleAfterAResetKeepsTheStatus) {
     EXPECT_EQ(model().message.get(), L10n::t("panel.hint"));
 }
 
+TEST_F(AppControllerTest, WhileTheStoreCannotSaveTheQuietStatesSaySoAndFailuresKeepTheirOwnText) {
+    consent();
+    launch();
+    const auto typeAndClear = [this] {
+        type("I has a cat");
+        tick();
+        type("");
+        tick();
+    };
+    typeAndClear();
+    ASSERT_EQ(model().message.get(), L10n::t("panel.hint"));
+    store.stopSaving();
+    typeAndClear();
+    EXPECT_EQ(model().chip.get(), Chip::idle);
+    EXPECT_EQ(model().message.get(), L10n::t("error.settingsUnsaved"));
+    controller->render(EngineState::failed(APIError::offline()));
+    EXPECT_EQ(model().message.get(), L10n::t("error.offline"));
+    typeAndClear();
+    EXPECT_EQ(model().message.get(), L10n::t("error.settingsUnsaved"));
+}
+
 struct FailureCase {
     const char* name;
     APIError error;

@@ -79,6 +79,7 @@ TEST_F(AppSettingsTest, UnreadableAllowlistBytesGiveTheEmptyListAndStayUntilAssi
     AppSettings settings(store, {"en"});
     EXPECT_EQ(settings.allowlist.get(), AppAllowlist{});
     EXPECT_EQ(store.bytesValue("allowlist"), "{not json");
+    EXPECT_THAT(store.keptAside(), testing::ElementsAre("allowlist"));
 
     AppAllowlist changed;
     changed.added = {{"org.sample.Editor", "Editor"}};
@@ -86,6 +87,17 @@ TEST_F(AppSettingsTest, UnreadableAllowlistBytesGiveTheEmptyListAndStayUntilAssi
     const std::optional<std::string> bytes = store.bytesValue("allowlist");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(json::decode<AppAllowlist>(*bytes), changed);
+}
+
+TEST_F(AppSettingsTest, AnAllowlistOfAnotherKindIsKeptAsideAndAnAbsentOneIsNot) {
+    const AppSettings absent(store, {"en"});
+    EXPECT_TRUE(store.keptAside().empty());
+
+    // A byte value cut short before its closing mark reads back as text.
+    store.setString("allowlist", "@ByteArray({\"added\":[{\"bundleID\":\"org.sa");
+    const AppSettings cut(store, {"en"});
+    EXPECT_EQ(cut.allowlist.get(), AppAllowlist{});
+    EXPECT_THAT(store.keptAside(), testing::ElementsAre("allowlist"));
 }
 
 TEST_F(AppSettingsTest, AStoredAllowlistIsRead) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace clarivo {
 namespace {
 
@@ -269,6 +272,148 @@ TEST_F(VisibleLabelTest, StopsAtTheWindowAndIgnoresProseAndBlankText) {
     text(window, "   ");
     AXElement entry = field(window);
     EXPECT_EQ(read.visibleLabel(entry), std::nullopt);
+}
+
+// Labels placed by where the toolkit draws them, whatever the order of the tree.
+class PlacedLabelTest : public VisibleLabelTest {
+protected:
+    AXElement placed(AXElement element, AXRect bounds) {
+        ax.set(element, "AXFrame", bounds);
+        return element;
+    }
+    AXElement text(const AXElement& parent, const std::string& words, AXRect bounds) {
+        return placed(VisibleLabelTest::text(parent, words), bounds);
+    }
+    AXElement field(const AXElement& parent, AXRect bounds) {
+        return placed(VisibleLabelTest::field(parent), bounds);
+    }
+    static AXRect labelCell(int row) { return {20, 37 + 40 * row, 80, 34}; }
+    static AXRect entryCell(int row) { return {114, 37 + 40 * row, 168, 34}; }
+};
+
+TEST_F(PlacedLabelTest, IsTheTextOnTheFieldsRowInAGridListedLastAttachedFirst) {
+    // A form dialog's grid: labels in one column, fields in the next, the last row first.
+    AXElement grid = ax.addChild(window, "AXGroup");
+    const std::vector<std::string> labels{"Name", "Password", "Card number", "Comment"};
+    std::vector<std::optional<AXElement>> fields(labels.size());
+    for (int row = static_cast<int>(labels.size()) - 1; row >= 0; --row) {
+        fields[static_cast<std::size_t>(row)] = field(grid, entryCell(row));
+        text(grid, labels[static_cast<std::size_t>(row)], labelCell(row));
+    }
+    for (std::size_t row = 0; row < labels.size(); ++row)
+        EXPECT_EQ(read.visibleLabel(*fields[row]), labels[row]) << "row " << row;
+
+    // The field and each of the seven others: one position each, found in the field's container.
+    ax.clearCalls();
+    read.visibleLabel(*fields[2]);
+    auto frames = std::count_if(ax.calls().begin(), ax.calls().end(),
+                                [](const std::string& call) { return call.ends_with(" AXFrame"); });
+    EXPECT_EQ(frames, 8);
+    EXPECT_LE(ax.callCount(), 40u) << testing::PrintToString(ax.calls());
+}
+
+TEST_F(PlacedLabelTest, LayoutsWhereTheTreeOrderMisleads) {
+    struct Layout {
+        std::string name;
+        std::function<AXElement(const AXElement& root)> build;
+        std::optional<std::string> label;
+    };
+    const std::vector<Layout> layouts{
+        {"the nearest text in the tree is on the row above, in the label column",
+         [this](const AXElement& root) {
+             text(root, "Card number", labelCell(0));
+             AXElement unlabelled = field(root, entryCell(1));
+             field(root, entryCell(0));
+             return unlabelled;
+         },
+         std::nullopt},
+        {"the text just above, over the field's columns",
+         [this](const AXElement& root) {
+             text(root, "PIN", {114, 10, 40, 20});
+             AXElement row = placed(ax.addChild(root, "AXGroup"), {114, 34, 168, 34});
+             ax.addChild(row, "AXUnknown");
+             return field(row, {114, 34, 168, 34});
+         },
+         "PIN"},
+        {"the text below the field labels the next one",
+         [this](const AXElement& root) {
+             AXElement entry = field(root, entryCell(0));
+             text(root, "Password", {114, 75, 60, 20});
+             return entry;
+         },
+         std::nullopt},
+        {"a field between the text above and this one",
+         [this](const AXElement& root) {
+             text(root, "Password", {114, 10, 60, 20});
+             field(root, {114, 34, 168, 34});
+             return field(root, {114, 74, 168, 34});
+         },
+         std::nullopt},
+        {"a button between the text and the field, one container apart",
+         [this](const AXElement& root) {
+             text(root, "CVV", {0, 0, 50, 30});
+             AXElement row = placed(ax.addChild(root, "AXGroup"), {60, 0, 300, 30});
+             placed(ax.addChild(row, "AXButton"), {60, 0, 40, 30});
+             return field(row, {110, 0, 200, 30});
+         },
+         std::nullopt},
+        {"text inline in a web paragraph, the second field after its own words",
+         [this](const AXElement& root) {
+             AXElement paragraph = placed(ax.addChild(root, "AXGroup"), {12, 196, 1026, 21});
+             text(paragraph, "Your name ", {12, 196, 90, 19});
+             field(paragraph, {101, 196, 180, 21});
+             text(paragraph, " and PIN ", {280, 196, 73, 19});
+             return field(paragraph, {352, 196, 180, 21});
+         },
+         " and PIN "},
+        {"a heading far up the window",
+         [this](const AXElement& root) {
+             text(root, "Account password", {114, 10, 200, 20});
+             return field(root, {114, 200, 168, 34});
+         },
+         std::nullopt},
+    };
+    for (const Layout& layout : layouts) {
+        AXElement root = placed(ax.addChild(window, "AXGroup"), {0, 0, 400, 400});
+        EXPECT_EQ(read.visibleLabel(layout.build(root)), layout.label) << layout.name;
+    }
+}
+
+TEST_F(PlacedLabelTest, FollowsTheTreeOrderWhereTheFieldHasNoPosition) {
+    AXElement grid = ax.addChild(window, "AXGroup");
+    text(grid, "Card number", labelCell(0));
+    AXElement entry = field(grid, entryCell(1));
+    ax.set(entry, "AXFrame", AXRect{114, 77, 0, 0});
+    EXPECT_EQ(read.visibleLabel(entry), "Card number");
+}
+
+TEST_F(VisibleLabelTest, IsTheHeaderOfTheCellsColumnOrElseOfItsRow) {
+    AXElement table = ax.addChild(window, "AXGroup");
+    AXElement headerRow = ax.addChild(table, "AXGroup");
+    AXElement item = ax.addChild(headerRow, "AXUnknown");
+    ax.set(item, "AXTitle", std::string("Item"));
+    AXElement secret = ax.addChild(headerRow, "AXUnknown");
+    ax.set(secret, "AXTitle", std::string("Password"));
+    AXElement row = ax.addChild(table, "AXGroup");
+    AXElement first = ax.addChild(row, "AXCell");
+    AXElement second = ax.addChild(row, "AXCell");
+    AXElement inFirst = field(first);
+    AXElement inSecond = field(second);
+    ax.set(first, "AXColumnHeaderUIElements", std::vector<AXElement>{item});
+    ax.set(second, "AXColumnHeaderUIElements", std::vector<AXElement>{secret});
+    EXPECT_EQ(read.visibleLabel(inFirst), "Item");
+    EXPECT_EQ(read.visibleLabel(inSecond), "Password");
+
+    // No column header: the row's, and the cell's own text before the field comes first.
+    ax.unset(second, "AXColumnHeaderUIElements");
+    AXElement rowHeader = ax.addChild(row, "AXUnknown");
+    ax.set(rowHeader, "AXTitle", std::string("PIN"));
+    ax.set(second, "AXRowHeaderUIElements", std::vector<AXElement>{rowHeader});
+    EXPECT_EQ(read.visibleLabel(inSecond), "PIN");
+    AXElement third = ax.addChild(row, "AXCell");
+    ax.set(third, "AXColumnHeaderUIElements", std::vector<AXElement>{item});
+    text(third, "CVV");
+    EXPECT_EQ(read.visibleLabel(field(third)), "CVV");
 }
 
 } // namespace

@@ -342,5 +342,23 @@ TEST_F(SuggestionEngineTest, FetchThatCompletesInsideTheCallIsHandled) {
     EXPECT_EQ(engine->state(), resultFor("hello"));
 }
 
+// The callback is handed a state of its own: resetting the engine from inside it, or replacing
+// the callback itself, changes nothing the running callback still reads.
+TEST_F(SuggestionEngineTest, AChangeCallbackThatChangesTheEngineKeepsTheStateItWasGiven) {
+    const std::string text = "re-entered";
+    std::vector<EngineState> readAfterReset;
+    engine->onChange = [this, &readAfterReset](const EngineState& state) {
+        if (state.kind() != EngineState::Kind::result)
+            return;
+        engine->reset();
+        engine->onChange = nullptr;
+        readAfterReset.push_back(state);
+    };
+    answered(text);
+    ASSERT_EQ(readAfterReset.size(), 1u);
+    EXPECT_EQ(readAfterReset[0], resultFor(text));
+    EXPECT_EQ(engine->state(), EngineState::idle());
+}
+
 } // namespace
 } // namespace clarivo

@@ -143,6 +143,20 @@ TEST_F(ChromiumTest, RefusesAFieldByTheTextBeforeItAndKeepsARevealedPasswordSecu
     expectObservation(Observation::field(FieldDecision::secure));
 }
 
+TEST_F(ChromiumTest, RefusesFieldsByTheWordsBeforeThemInTheirParagraphAndByTheirColumnsHeader) {
+    focus("inlinename");
+    ASSERT_TRUE(Desktop::type("Ada Lovelace"));
+    expectObservation(Observation::text(Outcome::send("Ada Lovelace")));
+    for (const char* id : {"inlinecard", "cellpin"}) {
+        focus(id);
+        ASSERT_TRUE(Desktop::type("Zqxlabelled"));
+        expectObservation(Observation::field(FieldDecision::sensitive));
+    }
+    focus("cellitem");
+    ASSERT_TRUE(Desktop::type("A book"));
+    expectObservation(Observation::text(Outcome::send("A book")));
+}
+
 TEST_F(ChromiumTest, SendsTheSelectionOfAContentEditableEditor) {
     focus("editor");
     ASSERT_TRUE(Desktop::type("Keep this and check these words"));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace clarivo::e2e {
 namespace {
 
@@ -64,6 +66,74 @@ TEST_P(PrivacyTest, MaskedRevealedAndVisiblyLabelledFieldsAreNeverSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PrivacyTest, testing::ValuesIn(nativeTargets()), caseName);
+
+// A form dialog built by a dialog tool: its labels sit beside the fields without being linked to
+// them, all in one grid listed last row first.
+class FormDialogPrivacyTest : public ApplicationFixture {
+protected:
+    static constexpr const char* zenity = "/usr/bin/zenity";
+
+    void openForm() {
+        std::string error;
+        target = TargetProcess::start({"zenity", "--forms", "--title=Payment", "--add-entry=Name",
+                                       "--add-password=Password", "--add-entry=Card number",
+                                       "--add-entry=Comment"},
+                                      error);
+        if (!target)
+            abandon(error);
+        if (!desktop->waitForFrontmost(target->processID()))
+            abandon("zenity never came to the front");
+    }
+
+    // The form's entry whose text holds `marker`, and the label on the same row.
+    std::optional<std::string> labelOfEntryHolding(const std::string& marker) {
+        UI shown = AccessibleTree::showing(target->processID());
+        for (const UIElement& entry : shown) {
+            if (entry.role != "text" || textOf(entry).value_or("").find(marker) == std::string::npos)
+                continue;
+            for (const UIElement& label : shown) {
+                if (label.role == "label" && label.y == entry.y)
+                    return label.name;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void typeInNextField(const std::string& words) {
+        ASSERT_TRUE(runToEnd({"xdotool", "key", "--clearmodifiers", "Tab"}));
+        ASSERT_TRUE(Desktop::type(words));
+    }
+};
+
+TEST_F(FormDialogPrivacyTest, TheFieldBesideACardNumberLabelIsNeverSentWhileItsNeighboursAre) {
+    if (!std::filesystem::exists(zenity))
+        GTEST_SKIP() << "zenity is not installed (scripts/setup installs it)";
+    setup.allowed = {{std::string("exe:") + zenity, "zenity"}};
+    launch();
+    openForm();
+
+    // The first field has the focus when the form opens.
+    ASSERT_TRUE(Desktop::type("My name Zqxformname"));
+    EXPECT_TRUE(desktop->waitUntil([&] { return app->proxy()->received("Zqxformname"); }, 15s))
+        << app->logs();
+    EXPECT_EQ(labelOfEntryHolding("Zqxformname"), "Name");
+
+    ASSERT_TRUE(runToEnd({"xdotool", "key", "--clearmodifiers", "Tab"}));
+    typeInNextField("Zqxformcard");
+    ASSERT_EQ(labelOfEntryHolding("Zqxformcard"), "Card number");
+    waitForUI("the protected-field notice in the card number field",
+              [](const UI& ui) { return contains(ui, "label", protectedNotice); });
+    const std::size_t before = app->proxy()->requests().size();
+    EXPECT_FALSE(desktop->waitUntil([&] { return app->proxy()->requests().size() != before; }, 2s))
+        << app->logs();
+
+    typeInNextField("A comment Zqxformcomment");
+    EXPECT_EQ(labelOfEntryHolding("Zqxformcomment"), "Comment");
+    EXPECT_TRUE(desktop->waitUntil([&] { return app->proxy()->received("Zqxformcomment"); }, 15s))
+        << app->logs();
+    EXPECT_FALSE(app->proxy()->received("Zqxformcard")) << "the card number reached the service\n"
+                                                        << app->logs();
+}
 
 } // namespace
 } // namespace clarivo::e2e

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace clarivo {
 namespace {
 
@@ -48,14 +50,29 @@ TEST(TokenBucketTest, ARateOfZeroLimitsNothing) {
         EXPECT_EQ(bucket.take("a"), std::nullopt);
 }
 
-TEST(TokenBucketTest, ForgetsFullBucketsWhenTheTableIsFull) {
+TEST(TokenBucketTest, AFloodOfNewInstallationsStaysBoundedAndNewcomersAreServed) {
     ManualClock clock;
-    TokenBucket bucket(clock, 60, 1, /*maxKeys=*/2);
-    EXPECT_EQ(bucket.take("a"), std::nullopt);
-    EXPECT_EQ(bucket.take("b"), std::nullopt);
+    TokenBucket bucket(clock, 6, 1, /*maxKeys=*/3);
+    for (int index = 0; index < 1000; ++index) {
+        // Each made-up installation empties its bucket, so none is ever full again.
+        EXPECT_EQ(bucket.take("flood" + std::to_string(index)), std::nullopt);
+        EXPECT_EQ(bucket.take("flood" + std::to_string(index)), 10);
+        clock.advance(std::chrono::milliseconds(10));
+        EXPECT_LE(bucket.size(), 3u);
+    }
+    EXPECT_EQ(bucket.take("newcomer"), std::nullopt);
+}
+
+TEST(TokenBucketTest, ForgetsTheLeastRecentlySeenInstallationFirst) {
+    ManualClock clock;
+    TokenBucket bucket(clock, 6, 1, /*maxKeys=*/2);
+    EXPECT_EQ(bucket.take("old"), std::nullopt);
+    EXPECT_EQ(bucket.take("busy"), std::nullopt);
     clock.advance(std::chrono::seconds(1));
-    EXPECT_EQ(bucket.take("c"), std::nullopt); // a and b are full again and forgotten
-    EXPECT_EQ(bucket.take("c"), 1);            // c is still limited
+    EXPECT_EQ(bucket.take("busy"), 9); // seen again: now the most recent
+    EXPECT_EQ(bucket.take("new"), std::nullopt);
+    EXPECT_EQ(bucket.take("busy"), 9); // still limited: "old" was the one forgotten
+    EXPECT_EQ(bucket.take("old"), std::nullopt);
 }
 
 } // namespace

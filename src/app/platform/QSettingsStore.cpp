@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QVariant>
+#include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ostream>
 
 namespace clarivo {
@@ -29,10 +32,8 @@ QString userFile() {
 }
 
 // Why the file at `path` cannot be read, or empty when it can (or does not exist).
-QString unreadable(const QString& path) {
+QString unopenable(const QString& path) {
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return {};
     if (info.isDir())
         return QStringLiteral("it is a directory");
     if (!info.isFile())
@@ -41,6 +42,41 @@ QString unreadable(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
     return {};
+}
+
+// A list of texts of which one starts with a single "@" is read as a list of variants, and as a
+// list of texts once written again: it is kept as what a written file gives back.
+QVariant readBack(QVariant value) {
+    if (value.typeId() != QMetaType::QVariantList)
+        return value;
+    const QVariantList items = value.toList();
+    for (const QVariant& item : items)
+        if (item.typeId() != QMetaType::QString)
+            return value;
+    return value.toStringList();
+}
+
+// Reads every value of the file at `path` into `values`; gives why it cannot, or empty.
+QString readValues(const QString& path, QMap<QString, QVariant>& values) {
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return {};
+    if (QString why = unopenable(path); !why.isEmpty())
+        return why;
+    const QSettings file(path, QSettings::IniFormat);
+    // Listing the keys parses every section, so that a fault anywhere in the file shows now.
+    const QStringList keys = file.allKeys();
+    if (file.status() != QSettings::NoError)
+        return QStringLiteral("it is not in the settings format");
+    for (const QString& key : keys)
+        values.insert(key, readBack(file.value(key)));
+    return {};
+}
+
+// Renames `from` to `to`, replacing what `to` names; gives why it cannot, or empty.
+QString renamed(const QString& from, const QString& to) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return {};
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 } // namespace
@@ -54,39 +90,35 @@ QSettingsStore::QSettingsStore(const QString& filePath, std::ostream& err) : fil
 QSettingsStore::~QSettingsStore() = default;
 
 QString QSettingsStore::brokenName(const QString& filePath) {
-    return filePath + QStringLiteral(".broken-") +
-           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString dated = filePath + QStringLiteral(".broken-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // A second failure within the same second must not take the place of the first one's file.
+    QString name = dated;
+    for (int copy = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++copy)
+        name = dated + QLatin1Char('-') + QString::number(copy);
+    return name;
 }
 
 void QSettingsStore::open() {
-    QString why = unreadable(filePath_);
-    if (why.isEmpty()) {
-        settings_ = std::make_unique<QSettings>(filePath_, QSettings::IniFormat);
-        if (settings_->status() == QSettings::NoError)
-            return;
-        why = QStringLiteral("it is not in the settings format");
-    }
-    settings_.reset();
-    if (moveAside(why))
-        settings_ = std::make_unique<QSettings>(filePath_, QSettings::IniFormat);
-    else
-        // Kept in memory for this run; nothing touches the file.
-        settings_ = std::make_unique<QSettings>(QString(), QSettings::IniFormat);
+    const QString why = readValues(filePath_, values_);
+    if (why.isEmpty())
+        return;
+    values_.clear();
+    moveAside(why);
 }
 
-bool QSettingsStore::moveAside(const QString& why) {
+void QSettingsStore::moveAside(const QString& why) {
     const QString aside = brokenName(filePath_);
     const std::string file = filePath_.toStdString();
     if (QDir().rename(filePath_, aside)) {
         say("clarivo: the settings file " + file + " cannot be read (" + why.toStdString() +
             "); it is kept as " + aside.toStdString() + " and the settings start from their defaults");
-        return true;
+        return;
     }
     writable_ = false;
     saves_ = false;
     say("clarivo: the settings file " + file + " cannot be read (" + why.toStdString() +
         ") nor moved aside; settings are not saved in this run");
-    return false;
 }
 
 void QSettingsStore::say(const std::string& problem) {
@@ -94,15 +126,55 @@ void QSettingsStore::say(const std::string& problem) {
         err_ << problem << "\n" << std::flush;
 }
 
-void QSettingsStore::sync() {
+void QSettingsStore::set(std::string_view key, QVariant value) {
+    values_.insert(keyOf(key), std::move(value));
+    save();
+}
+
+void QSettingsStore::save() {
     if (!writable_)
         return;
-    settings_->sync();
-    if (settings_->status() == QSettings::NoError)
+    const QString why = replaceFile();
+    // Every save writes every value, so one that succeeds again has lost nothing.
+    saves_ = why.isEmpty();
+    if (saves_ || saidUnsaved_)
         return;
-    saves_ = false;
-    say("clarivo: settings cannot be saved to " + filePath_.toStdString() +
-        (settings_->status() == QSettings::AccessError ? ": it cannot be written" : ": it is not valid"));
+    saidUnsaved_ = true;
+    say("clarivo: settings cannot be saved to " + filePath_.toStdString() + ": " + why.toStdString());
+}
+
+// Writes every value to a new file beside the settings file and, once it reads back whole, renames
+// it over the settings file. The toolkit's own writer would rename a file cut short by a full disk.
+QString QSettingsStore::replaceFile() const {
+    if (!QDir().mkpath(QFileInfo(filePath_).absolutePath()))
+        return QStringLiteral("its directory cannot be made");
+    QTemporaryFile next(filePath_ + QStringLiteral(".new-XXXXXX"));
+    if (!next.open())
+        return next.errorString();
+    if (!writeValues(next.fileName()))
+        return QStringLiteral("it cannot be written");
+    // Read back under a name of its own: the toolkit answers for a name it has just written from
+    // what it meant to write.
+    const QString written = next.fileName() + QStringLiteral("-written");
+    QString why = renamed(next.fileName(), written);
+    if (why.isEmpty()) {
+        Values reread;
+        if (!readValues(written, reread).isEmpty() || reread != values_)
+            why = QStringLiteral("the disk took only part of it");
+        else
+            why = renamed(written, filePath_);
+    }
+    if (!why.isEmpty())
+        QFile::remove(written);
+    return why;
+}
+
+bool QSettingsStore::writeValues(const QString& path) const {
+    QSettings file(path, QSettings::IniFormat);
+    for (auto value = values_.begin(); value != values_.end(); ++value)
+        file.setValue(value.key(), value.value());
+    file.sync();
+    return file.status() == QSettings::NoError;
 }
 
 void QSettingsStore::keepUnreadable(std::string_view key) {
@@ -120,12 +192,10 @@ void QSettingsStore::keepUnreadable(std::string_view key) {
             " cannot be read and the file cannot be copied aside; the setting starts from its default");
 }
 
-// The file keeps no kinds: a boolean comes back as the text "true" or "false", and bytes as a
-// byte array (written with the @ByteArray marker). A text is read as a string.
+// The file keeps no kinds: a boolean is kept as the text "true" or "false", and bytes as a byte
+// array (written with the @ByteArray marker). A text is read as a string.
 std::optional<bool> QSettingsStore::boolValue(std::string_view key) const {
-    const QVariant value = settings_->value(keyOf(key));
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
+    const QVariant value = values_.value(keyOf(key));
     if (value.typeId() == QMetaType::QString) {
         const QString text = value.toString();
         if (text == QLatin1String("true") || text == QLatin1String("false"))
@@ -135,37 +205,38 @@ std::optional<bool> QSettingsStore::boolValue(std::string_view key) const {
 }
 
 std::optional<std::string> QSettingsStore::stringValue(std::string_view key) const {
-    const QVariant value = settings_->value(keyOf(key));
+    const QVariant value = values_.value(keyOf(key));
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     return value.toString().toStdString();
 }
 
 std::optional<std::string> QSettingsStore::bytesValue(std::string_view key) const {
-    const QVariant value = settings_->value(keyOf(key));
+    const QVariant value = values_.value(keyOf(key));
     if (value.typeId() != QMetaType::QByteArray)
         return std::nullopt;
     return value.toByteArray().toStdString();
 }
 
+bool QSettingsStore::contains(std::string_view key) const {
+    return values_.contains(keyOf(key));
+}
+
 void QSettingsStore::setBool(std::string_view key, bool value) {
-    settings_->setValue(keyOf(key), value);
-    sync();
+    set(key, value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void QSettingsStore::setString(std::string_view key, std::string_view value) {
-    settings_->setValue(keyOf(key), keyOf(value));
-    sync();
+    set(key, keyOf(value));
 }
 
 void QSettingsStore::setBytes(std::string_view key, std::string_view bytes) {
-    settings_->setValue(keyOf(key), bytesOf(bytes));
-    sync();
+    set(key, bytesOf(bytes));
 }
 
 void QSettingsStore::remove(std::string_view key) {
-    settings_->remove(keyOf(key));
-    sync();
+    values_.remove(keyOf(key));
+    save();
 }
 
 } // namespace clarivo

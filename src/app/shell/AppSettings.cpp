@@ -45,13 +45,14 @@ bool readBool(const KeyValueStore& store, std::string_view name) {
 }
 
 AppAllowlist readAllowlist(KeyValueStore& store) {
-    std::optional<std::string> bytes = store.bytesValue(key::allowlist);
-    if (!bytes)
-        return AppAllowlist{};
-    if (std::optional<AppAllowlist> decoded = json::decode<AppAllowlist>(*bytes))
-        return std::move(*decoded);
-    // The user's applications must survive the next assignment, which overwrites them.
-    store.keepUnreadable(key::allowlist);
+    const std::optional<std::string> bytes = store.bytesValue(key::allowlist);
+    if (bytes)
+        if (std::optional<AppAllowlist> decoded = json::decode<AppAllowlist>(*bytes))
+            return std::move(*decoded);
+    // Bytes that do not decode, or a value of another kind (what a byte value cut short reads
+    // as): the user's applications must survive the next assignment, which overwrites them.
+    if (store.contains(key::allowlist))
+        store.keepUnreadable(key::allowlist);
     return AppAllowlist{};
 }
 

@@ -40,6 +40,8 @@ std::string containerOrWindowRole(AtspiRole role) {
     case ATSPI_ROLE_PUSH_BUTTON:
     case ATSPI_ROLE_PUSH_BUTTON_MENU:
         return "AXButton";
+    case ATSPI_ROLE_TABLE_CELL:
+        return "AXCell";
     default:
         return "AXUnknown";
     }
