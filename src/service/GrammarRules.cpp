@@ -52,6 +52,15 @@ private:
         return !gap.empty() && gap.find_first_not_of(' ') == std::string_view::npos;
     }
     bool joinedToPrevious(std::size_t index) const { return index > 0 && joinedToNext(index - 1); }
+    // "they, too, receive": a comma and nothing else on each side.
+    bool betweenCommas(std::size_t index) const {
+        auto isComma = [](std::string_view gap) {
+            return gap.find(',') != std::string_view::npos &&
+                   gap.find_first_not_of(", ") == std::string_view::npos;
+        };
+        return index > 0 && index + 1 < tokens_.size() && isComma(tokens_[index].before) &&
+               isComma(tokens_[index + 1].before);
+    }
 
     // "taller", "happier", "bigger": an "-er" word whose stem is a word.
     bool isComparative(std::string_view word) const {
@@ -115,8 +124,10 @@ private:
         bool beVerbBefore = sets_.beVerb.contains(before) && joinedToPrevious(index);
         // "of it is", "to you are": after a preposition only a possessive fits.
         // "you're attention", "who's wife": "you are" and "who is" are not followed by a bare noun.
-        bool nounNext =
-            !after.empty() && textcase::startsLower(tokens_[index + 1].text) && isOnlyNoun_(after);
+        // WordNet counts "a" only as a noun (the letter, the vitamin), yet it is the article; and
+        // "shopping" only as a noun, yet after "you're" it is the verb going on.
+        bool nounNext = !after.empty() && textcase::startsLower(tokens_[index + 1].text) &&
+                        !sets_.articles.contains(after) && !after.ends_with("ing") && isOnlyNoun_(after);
         bool afterPreposition =
             sets_.prepositions.contains(before) && joinedToPrevious(index) && !after.empty();
         // "their will be", "their had been": a possessive is never followed by a verb.
@@ -134,6 +145,12 @@ private:
              existentialVerbAfter || placeAfterStayVerb || (current == "their" && endsClause))) {
             to("there");
         } else if ((current == "there" || current == "they're") && after == "own") {
+            to("their");
+        } else if (current == "there" && nounNext && !tokens_[index].startsSentence &&
+                   !(joinedToPrevious(index) &&
+                     (sets_.beVerb.contains(before) || sets_.auxiliaries.contains(before)))) {
+            // "lost there bones": a noun after "there" is what someone owns, unless a verb before
+            // asks whether it exists ("is there time").
             to("their");
         } else if (current == "they're" && afterPreposition) {
             to("their");
@@ -154,8 +171,10 @@ private:
         } else if (current == "than" &&
                    (sets_.thenPrevious.contains(before) || tokens_[index].startsSentence)) {
             to("then");
-        } else if (current == "to" && joinedToNext(index) && sets_.tooPrevious.contains(before) &&
-                   sets_.tooNext.contains(after)) {
+        } else if (current == "to" && ((joinedToNext(index) && sets_.tooPrevious.contains(before) &&
+                                        sets_.tooNext.contains(after)) ||
+                                       sets_.modal.contains(after) || betweenCommas(index))) {
+            // No verb after "to" is a modal ("you to can"), and "to" set off by commas is "also".
             to("too");
         } else if (current == "loose" && sets_.losePrevious.contains(before)) {
             to("lose");
@@ -171,7 +190,11 @@ private:
                    (sets_.itIsNext.contains(after) || sets_.prepositions.contains(after))) {
             // A possessive is followed by what it owns, never by a preposition: "its in the lap".
             to("it's");
-        } else if (current == "it's" && (after == "own" || afterPreposition)) {
+        } else if (current == "it's" &&
+                   (after == "own" || afterPreposition ||
+                    (nounNext && joinedToPrevious(index) && !sets_.itIsNext.contains(after)))) {
+            // Inside a clause "it's" + a noun is a possessive ("fits it's criteria"); at its start
+            // the noun may be what it is ("It's noon.").
             to("its");
         } else if (current == "whose" && sets_.whoIsNext.contains(after)) {
             to("who's");

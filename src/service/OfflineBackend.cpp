@@ -3,6 +3,7 @@
 #include "service/Explanations.h"
 #include "service/GrammarRules.h"
 #include "service/LanguageDetector.h"
+#include "service/SuggestionRanker.h"
 #include "service/TextCase.h"
 #include "service/TextRules.h"
 #include "service/VietnameseSyllables.h"
@@ -169,6 +170,10 @@ private:
                     --checkedWords_;
                     return;
                 }
+                // An English word with no likely slip is more often a term the lists lack
+                // ("dmesg", "debconf") than a mistake: a guess would change what is right.
+                if (suggestion && isEnglish() && suggestion->cost > SuggestionRanker::likelySlip)
+                    suggestion.reset();
                 // A slip with a close suggestion does not make the text unclear.
                 if (!suggestion || !isCloseSuggestion(original, suggestion->text))
                     ++unknownWords_;
@@ -419,7 +424,8 @@ OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory, std::f
     : syllables_(dictionaryDirectory / "vi_VN.dic", dataDirectory / VietnameseSyllables::countsFile),
       tables_(dataDirectory), grammar_(tables_),
       spelling_(std::move(dictionaryDirectory), std::move(englishLists),
-                tables_.set("english-common-words.tsv", "function-words")),
+                tables_.set("english-common-words.tsv", "function-words"),
+                tables_.set("english-common-words.tsv", "word-prefixes")),
       served_(spelling_.availableLanguages()), suggestions_(suggestionThreads, queuedSuggestions),
       loader_([this] { loadAll(); }) {}
 

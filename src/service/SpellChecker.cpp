@@ -44,6 +44,17 @@ void keepCloseSyllables(std::string_view word, std::vector<std::string>& candida
     });
 }
 
+// The parts of a hyphenated word ("closed-sourse" gives "closed" and "sourse").
+std::vector<std::string_view> hyphenParts(std::string_view word) {
+    std::vector<std::string_view> parts;
+    for (std::size_t begin = 0; begin <= word.size();) {
+        std::size_t end = std::min(word.find('-', begin), word.size());
+        parts.push_back(word.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return parts;
+}
+
 std::optional<Suggestion> rank(std::string_view word, std::vector<std::string> candidates) {
     std::string lowered = textcase::lower(word);
     std::erase_if(candidates, [&](const std::string& candidate) {
@@ -79,9 +90,10 @@ struct SpellChecker::Language {
 };
 
 SpellChecker::SpellChecker(std::filesystem::path directory, std::filesystem::path englishLists,
-                           WordSet commonWords)
+                           WordSet commonWords, WordSet prefixes)
     : directory_(std::move(directory)),
-      english_(std::move(englishLists), EnglishLexicon::systemSenseCounts, std::move(commonWords)) {
+      english_(std::move(englishLists), EnglishLexicon::systemSenseCounts, std::move(commonWords)),
+      prefixes_(std::move(prefixes)) {
     for (const DictionaryFile& file : dictionaryFiles) {
         auto language = std::make_unique<Language>();
         language->code = file.language;
@@ -145,7 +157,8 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
         correct = english_.find(word).has_value() ||
                   (textcase::caseOf(word) == textcase::WordCase::capitalized &&
                    english_.find(textcase::lower(word)).has_value()) ||
-                  isMeantRareWord(textcase::lower(word));
+                  isMeantRareWord(textcase::lower(word)) || isDerivedWord(textcase::lower(word)) ||
+                  isMeantCompound(textcase::lower(word)) || isHyphenatedWord(word);
     if (!correct && code == "vi") {
         std::string other = vietnamese::otherTonePlacement(textcase::lower(word));
         correct = other != textcase::lower(word) && loaded->spell(other);
@@ -168,21 +181,101 @@ bool SpellChecker::isMeantRareWord(const std::string& lowered) {
     });
 }
 
-std::optional<Suggestion> SpellChecker::suggestEnglish(const nuspell::Dictionary& dictionary,
-                                                       std::string_view word) {
-    // A slip this likely needs no search of the whole dictionary, which takes tens of
-    // milliseconds; its suggestions add the sounds spelled far from the word ("shandeleer").
-    constexpr double likely = 2.0;
+bool SpellChecker::isListedEnglish(std::string_view lowered) {
+    std::optional<std::uint8_t> level = english_.levelOf(lowered);
+    return level && *level <= EnglishLexicon::rarestLevel;
+}
+
+// Words the lists leave out because they are made by rule from listed ones: a prefix and a word
+// ("preseeding", "noncommercial"), an adverb of an adjective ("noncommercially"). Stems that take
+// another ending for the adverb are left out ("basicly", "truely", "simplely").
+bool SpellChecker::isDerivedWord(std::string_view lowered) {
+    constexpr std::size_t shortestBase = 4;
+    for (const std::string& prefix : prefixes_.words()) {
+        std::string_view rest = lowered.substr(std::min(prefix.size(), lowered.size()));
+        if (lowered.starts_with(prefix) && rest.size() >= shortestBase &&
+            (isListedEnglish(rest) || isDerivedWord(rest)))
+            return true;
+    }
+    constexpr std::array<std::string_view, 5> otherAdverbEndings{"e", "y", "le", "ic", "ll"};
+    std::string_view stem = lowered.substr(0, lowered.size() - std::min<std::size_t>(2, lowered.size()));
+    return lowered.ends_with("ly") && stem.size() > shortestBase &&
+           std::none_of(otherAdverbEndings.begin(), otherAdverbEndings.end(),
+                        [&](std::string_view ending) { return stem.ends_with(ending); }) &&
+           (isListedEnglish(stem) || isDerivedWord(stem));
+}
+
+// Two common words written as one, as technical writing does ("bootloader", "filesystem"), is
+// meant unless a listed word is a likely slip from it ("pleasent" is "pleasant", not "plea sent").
+bool SpellChecker::isMeantCompound(const std::string& lowered) {
+    constexpr std::size_t shortestPart = 4;
+    constexpr std::uint8_t commonPart = 50;
+    auto common = [&](std::string_view part) {
+        std::optional<std::uint8_t> level = english_.levelOf(part);
+        return level && *level <= commonPart;
+    };
+    bool twoWords = false;
+    for (std::size_t split = shortestPart; !twoWords && split + shortestPart <= lowered.size(); ++split)
+        twoWords = common(std::string_view(lowered).substr(0, split)) &&
+                   common(std::string_view(lowered).substr(split));
+    if (!twoWords)
+        return false;
+    SuggestionRanker ranker(&english_);
+    std::optional<std::string> slip = ranker.best(lowered, english_.near(lowered, 2));
+    return !slip || ranker.score(lowered, *slip) > SuggestionRanker::likelySlip;
+}
+
+bool SpellChecker::isHyphenPart(std::string_view part) {
+    std::string lowered = textcase::lower(part);
+    return prefixes_.contains(lowered) || isCorrect("en", part) ||
+           isCorrect("en", textcase::capitalizeFirst(lowered));
+}
+
+// "pre-installation", "debian-installer": each part a word, a prefix or a name in lower case.
+bool SpellChecker::isHyphenatedWord(std::string_view word) {
+    std::vector<std::string_view> parts = hyphenParts(word);
+    return parts.size() > 1 && std::all_of(parts.begin(), parts.end(), [&](std::string_view part) {
+               return !part.empty() && isHyphenPart(part);
+           });
+}
+
+// A hyphenated word's correction mends the parts that are wrong and keeps the others:
+// "closed-sourse" is "closed-source", "debian-installer" no "preinstalled". Short parts are
+// abbreviations ("usb-storage"); a part without a likely slip is a term ("tftpd-hpa"), and the
+// word gets no suggestion.
+std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word) {
+    constexpr std::size_t longestAbbreviation = 3;
+    std::string mended;
+    double cost = 0;
+    std::vector<std::string_view> parts = hyphenParts(word);
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+        std::string_view part = parts[index];
+        if (index > 0)
+            mended += '-';
+        if (unicode::graphemeCount(part) <= longestAbbreviation || isHyphenPart(part)) {
+            mended += part;
+            continue;
+        }
+        std::optional<Suggestion> suggestion = suggestEnglish(part);
+        if (!suggestion || suggestion->cost > SuggestionRanker::likelySlip)
+            return std::nullopt;
+        mended += suggestion->text;
+        cost += suggestion->cost;
+    }
+    return Suggestion{mended, cost};
+}
+
+std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word) {
+    // A slip this likely needs no wider search. The wider one reaches three edits in the tree
+    // of listed words ("shandeleer", "surreptiously"): the dictionary's own search finds no
+    // more of what writers mean and takes up to 50 milliseconds a word.
+    constexpr int closeEdits = 2;
+    constexpr int farEdits = 3;
     SuggestionRanker ranker(&english_);
     std::string lowered = textcase::lower(word);
-    std::vector<std::string> candidates = english_.near(lowered, 2);
-    std::optional<std::string> best = ranker.best(lowered, candidates);
-    if (!best || ranker.score(lowered, *best) > likely) {
-        std::vector<std::string> more;
-        dictionary.suggest(lowered, more);
-        candidates.insert(candidates.end(), more.begin(), more.end());
-        best = ranker.best(lowered, candidates);
-    }
+    std::optional<std::string> best = ranker.best(lowered, english_.near(lowered, closeEdits));
+    if (!best || ranker.score(lowered, *best) > SuggestionRanker::likelySlip)
+        best = ranker.best(lowered, english_.near(lowered, farEdits));
     if (!best)
         return std::nullopt;
     return Suggestion{textcase::inCaseOf(*best, word), ranker.score(lowered, *best)};
@@ -198,7 +291,8 @@ std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::stri
     if (std::optional<std::optional<Suggestion>> cached = language->suggested.find(key))
         return *cached;
     if (code == "en") {
-        std::optional<Suggestion> best = suggestEnglish(*loaded, word);
+        std::optional<Suggestion> best =
+            word.find('-') == std::string_view::npos ? suggestEnglish(word) : suggestHyphenated(word);
         language->suggested.insert(key, best);
         return best;
     }

@@ -47,10 +47,11 @@ public:
     static constexpr std::size_t spellingCacheBytes = 8 * 1024 * 1024;
     static constexpr std::size_t suggestionCacheBytes = 2 * 1024 * 1024;
 
-    // `commonWords` are English words as common as any, which no list counts.
+    // `commonWords` are English words as common as any, which no list counts; `prefixes` make
+    // new English words of listed ones ("pre" + "seeding").
     explicit SpellChecker(std::filesystem::path directory,
                           std::filesystem::path englishLists = EnglishLexicon::systemDirectory,
-                          WordSet commonWords = {});
+                          WordSet commonWords = {}, WordSet prefixes = {});
     ~SpellChecker();
 
     // Languages whose dictionary files are present, in the fallback configuration's order.
@@ -61,8 +62,8 @@ public:
     // placement of the tone mark ("hòa", "hoà").
     bool isCorrect(std::string_view language, std::string_view word);
     // The best replacement. English ranks the listed words up to two edits away by the
-    // likelihood of the slip and how common each is, and asks the dictionary's own (slow) search
-    // only when none of them is a likely slip; other languages take single
+    // likelihood of the slip and how common each is, and looks three edits away only when none
+    // of them is a likely slip; a hyphenated word mends its wrong parts. Other languages take single
     // words before split ones, then those that differ only by accents, otherwise the engine's
     // order, and Vietnamese only syllables close to the typed one. A change of case alone is no
     // replacement. None for long words and when nothing fits.
@@ -86,10 +87,17 @@ private:
     Language* find(std::string_view code);
     const nuspell::Dictionary* dictionary(Language& language);
     bool isMeantRareWord(const std::string& lowered);
-    std::optional<Suggestion> suggestEnglish(const nuspell::Dictionary& dictionary, std::string_view word);
+    bool isListedEnglish(std::string_view lowered);
+    bool isDerivedWord(std::string_view lowered);
+    bool isMeantCompound(const std::string& lowered);
+    bool isHyphenPart(std::string_view part);
+    bool isHyphenatedWord(std::string_view word);
+    std::optional<Suggestion> suggestHyphenated(std::string_view word);
+    std::optional<Suggestion> suggestEnglish(std::string_view word);
 
     std::filesystem::path directory_;
     EnglishLexicon english_;
+    WordSet prefixes_;
     std::vector<std::unique_ptr<Language>> languages_;
 };
 

@@ -18,6 +18,8 @@ public:
     // The cost of typing `typed` when `meant` was meant, both in lower case: 0 for the same
     // word, about 1 for one unlikely edit, less for the usual slips.
     static double slipCost(std::string_view typed, std::string_view meant);
+    // Up to this score a candidate is a likely slip; past it, a guess.
+    static constexpr double likelySlip = 2.0;
 
     // `lexicon` gives the prior; without one every candidate is as common.
     explicit SuggestionRanker(EnglishLexicon* lexicon) : lexicon_(lexicon) {}

@@ -47,6 +47,10 @@ bool isSentenceEnd(char32_t c) {
     return c == U'.' || c == U'!' || c == U'?' || c == U'\u2026';
 }
 
+bool isClosingQuote(char32_t c) {
+    return c == U'\u201D' || c == U'\u2019' || c == U'"' || c == U'\'' || c == U'\u00BB';
+}
+
 bool looksLikeCode(std::string_view chunk) {
     if (chunk.find("://") != std::string_view::npos || chunk.find("www.") != std::string_view::npos)
         return true;
@@ -55,10 +59,14 @@ bool looksLikeCode(std::string_view chunk) {
         if ((c >= '0' && c <= '9') || c == '@' || c == '/' || c == '\\' || c == '_' || c == '#' || c == '=' ||
             c == '<' || c == '>' || c == '{' || c == '}')
             return true;
-        // A dot inside letters: example.com, e.g.
+        // A dot inside a token: example.com, e.g., cron.*; not one before a closing quote or bracket.
         if (c == '.' && index > 0 && index + 1 < chunk.size() &&
-            static_cast<unsigned char>(chunk[index + 1]) > ' ' && chunk[index + 1] != '.')
-            return true;
+            static_cast<unsigned char>(chunk[index + 1]) > ' ' && chunk[index + 1] != '.') {
+            std::size_t after = index + 1;
+            char32_t following = next(chunk, after);
+            if (!isClosingQuote(following) && following != U')' && following != U']')
+                return true;
+        }
     }
     return false;
 }
@@ -102,9 +110,15 @@ private:
             return;
         }
         std::size_t position = begin;
+        bool endedHere = false;
         while (position < end) {
             std::size_t start = position;
             char32_t c = next(text_, position);
+            // '"Help!" she cried': a quoted sentence ends inside the one that quotes it, which
+            // goes on in lower case.
+            if (endedHere && isClosingQuote(c) && !words_.empty())
+                sentenceStart_ = false;
+            endedHere = false;
             if (isLetter(c)) {
                 std::size_t wordEnd = extendWord(position, end);
                 words_.push_back(Word{start, wordEnd, sentenceStart_});
@@ -113,6 +127,7 @@ private:
                 position = wordEnd;
             } else if (isSentenceEnd(c) && !isAbbreviation(lastWord_)) {
                 sentenceStart_ = true;
+                endedHere = true;
             }
         }
     }

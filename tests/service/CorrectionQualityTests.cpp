@@ -47,6 +47,8 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"I recieved teh package yesterday", "I received the package yesterday"},
         {"She was definately right.", "She was definitely right."},
         {"Teh cat sat on the mat.", "The cat sat on the mat."},
+        {"The code was closed-sourse.", "The code was closed-source."},
+        {"It is a pleasent surprise.", "It is a pleasant surprise."},
     });
 }
 
@@ -89,6 +91,15 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Proud of its past, it's looking ahead.",
              "The verb expresses its on-going action.",
              "A unique and useful tool for a one-off job.",
+             "Avoid preseeding; use autopartition, a nonfree driver or a pre-historic kernel.",
+             "Use the work noncommercially and multi-user.",
+             "Install the bootloader on the filesystem with the debian-installer.",
+             "Load usb-storage and start tftpd-hpa.",
+             "Read the debconf variables, the syslog and the keymap.",
+             "You're a card which will have to be dealt with.",
+             "Tell them that you're shopping for a laptop.",
+             "Is there time to go there? It's noon.",
+             "I want to, but it is never to have been.",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
@@ -130,6 +141,7 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"There is nothing I can do; its in the lap of the gods.",
          "There is nothing I can do; it's in the lap of the gods."},
         {"Look here, its none of your business.", "Look here, it's none of your business."},
+        {"In the end its what you do that counts.", "In the end it's what you do that counts."},
         {"The dog wagged it's own tail.", "The dog wagged its own tail."},
         {"A point is defined by it's coordinates.", "A point is defined by its coordinates."},
         {"This car is the best of it's class.", "This car is the best of its class."},
@@ -147,6 +159,10 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"A husband who's wife has left.", "A husband whose wife has left."},
         {"They came for they're money.", "They came for their money."},
         {"She was branded a lose woman.", "She was branded a loose woman."},
+        {"The dead men lost there bones.", "The dead men lost their bones."},
+        {"Share the library or it's derivative works.", "Share the library or its derivative works."},
+        {"You to can wear a nose mitten.", "You too can wear a nose mitten."},
+        {"Make sure that they, to, receive it.", "Make sure that they, too, receive it."},
         {"If we loose the election, we go.", "If we lose the election, we go."},
     });
 }

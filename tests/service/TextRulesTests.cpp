@@ -51,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "ask Dr. Who etc. later",
                  {"ask", "Dr", "Who", "etc", "later"},
                  {true, false, false, false, false}},
+        ScanCase{"quotedSentence",
+                 "\"Help!\" she cried. “Go home.” Then (stay.) now",
+                 {"Help", "she", "cried", "Go", "home", "Then", "stay", "now"},
+                 {true, false, false, true, false, false, false, true}},
         ScanCase{"empty", "  ", {}, {}}),
     testing_support::CaseName());
 
