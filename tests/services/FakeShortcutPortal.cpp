@@ -69,7 +69,18 @@ FakeShortcutPortal::FakeShortcutPortal(const std::string& busAddress, Options op
 }
 
 FakeShortcutPortal::~FakeShortcutPortal() {
-    g_main_loop_quit(loop_);
+    // Quit from inside the loop: a quit that comes before the loop has started running is lost,
+    // and the thread would never end.
+    GSource* quit = g_idle_source_new();
+    g_source_set_callback(
+        quit,
+        [](gpointer loop) -> gboolean {
+            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+            return G_SOURCE_REMOVE;
+        },
+        loop_, nullptr);
+    g_source_attach(quit, g_main_loop_get_context(loop_));
+    g_source_unref(quit);
     thread_.join();
 }
 
