@@ -17,7 +17,7 @@ struct ListFamily {
 };
 
 // scowl names its lists FAMILY-CATEGORY.LEVEL.
-constexpr std::array<ListFamily, 10> families{{
+constexpr std::array<ListFamily, 11> families{{
     {"english", EnglishLexicon::common},
     {"american", EnglishLexicon::american},
     {"british", EnglishLexicon::british},
@@ -25,6 +25,8 @@ constexpr std::array<ListFamily, 10> families{{
     {"canadian", EnglishLexicon::canadian},
     {"australian", EnglishLexicon::australian},
     {"variant_1", EnglishLexicon::alternative},
+    // Less usual spellings, among them plurals as common as "dialogs".
+    {"variant_2", EnglishLexicon::alternative},
     {"british_variant_1", EnglishLexicon::british | EnglishLexicon::alternative},
     {"canadian_variant_1", EnglishLexicon::canadian | EnglishLexicon::alternative},
     {"australian_variant_1", EnglishLexicon::australian | EnglishLexicon::alternative},
