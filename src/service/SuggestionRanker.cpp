@@ -64,11 +64,22 @@ bool isSpelledByTwo(char16_t typed, char16_t first, char16_t second) {
            (typed == u'u' && first == u'o' && second == u'o');
 }
 
+// Whether `typed` is `meant` with its first letter moved to the end or its last to the front.
+bool isLetterMoved(std::u16string_view typed, std::u16string_view meant) {
+    if (typed == meant)
+        return false;
+    auto rotated = [](std::u16string_view from, std::u16string_view to) {
+        return from.substr(1) == to.substr(0, 2) && from[0] == to[2];
+    };
+    return rotated(typed, meant) || rotated(meant, typed);
+}
+
 double substitutionCost(char16_t typed, char16_t meant) {
     if (typed == meant)
         return 0;
+    // A vowel for the key beside it ("wull" for "will") is a slip of the finger and of the ear.
     if (isVowel(typed) && isVowel(meant))
-        return 0.6;
+        return areNeighbourKeys(typed, meant) ? 0.5 : 0.6;
     if (soundAlike(typed, meant))
         return 0.6;
     if (areNeighbourKeys(typed, meant))
@@ -121,6 +132,11 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
                                 d[i - 1][j - 1] + substitutionCost(typed[i - 1], meant[j - 1])});
             if (i > 1 && j > 1 && typed[i - 1] == meant[j - 2] && typed[i - 2] == meant[j - 1])
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 0.6);
+            // A letter moved past two others: "tish" for "this", "recieve" for "receive".
+            if (i > 2 && j > 2 &&
+                isLetterMoved(std::u16string_view(typed).substr(i - 3, 3),
+                              std::u16string_view(meant).substr(j - 3, 3)))
+                d[i][j] = std::min(d[i][j], d[i - 3][j - 3] + 0.8);
             // One letter for the two that spell its sound: "f" for "ph", "u" for "oo".
             if (j > 1 && isSpelledByTwo(typed[i - 1], meant[j - 2], meant[j - 1]))
                 d[i][j] = std::min(d[i][j], d[i - 1][j - 2] + 0.5);

@@ -49,6 +49,8 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"Teh cat sat on the mat.", "The cat sat on the mat."},
         {"The code was closed-sourse.", "The code was closed-source."},
         {"It is a pleasent surprise.", "It is a pleasant surprise."},
+        {"I wull come soon.", "I will come soon."},
+        {"Read tish book.", "Read this book."},
     });
 }
 
@@ -100,6 +102,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Tell them that you're shopping for a laptop.",
              "Is there time to go there? It's noon.",
              "I want to, but it is never to have been.",
+             "Here are the keys to navigate the dialogs.",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
@@ -154,6 +157,9 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"The new leader had a galvanic affect on morale.",
          "The new leader had a galvanic effect on morale."},
         {"Put the plans into affect quickly.", "Put the plans into effect quickly."},
+        {"The rule takes affect today.", "The rule takes effect today."},
+        {"It is, in affect, a ban.", "It is, in effect, a ban."},
+        {"The noise doesn't effect me.", "The noise doesn't affect me."},
         {"Kings under who's rule the country languished.", "Kings under whose rule the country languished."},
         {"Redirect you're attention to the danger.", "Redirect your attention to the danger."},
         {"A husband who's wife has left.", "A husband whose wife has left."},
