@@ -51,6 +51,7 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"It is a pleasent surprise.", "It is a pleasant surprise."},
         {"I wull come soon.", "I will come soon."},
         {"Read tish book.", "Read this book."},
+        {"It was hrd to say.", "It was hard to say."},
     });
 }
 
@@ -103,6 +104,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Is there time to go there? It's noon.",
              "I want to, but it is never to have been.",
              "Here are the keys to navigate the dialogs.",
+             "Verify it with gpg, install it with dpkg and write the mbr.",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
