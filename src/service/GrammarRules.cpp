@@ -52,14 +52,17 @@ private:
         return !gap.empty() && gap.find_first_not_of(' ') == std::string_view::npos;
     }
     bool joinedToPrevious(std::size_t index) const { return index > 0 && joinedToNext(index - 1); }
-    // "they, too, receive": a comma and nothing else on each side.
-    bool betweenCommas(std::size_t index) const {
+    // "they, too, receive", "apply it to yours, too.": a comma and nothing else before, and a
+    // comma or the end of the sentence after.
+    bool setOffByCommas(std::size_t index) const {
         auto isComma = [](std::string_view gap) {
             return gap.find(',') != std::string_view::npos &&
                    gap.find_first_not_of(", ") == std::string_view::npos;
         };
-        return index > 0 && index + 1 < tokens_.size() && isComma(tokens_[index].before) &&
-               isComma(tokens_[index + 1].before);
+        bool endsSentence = index + 1 == tokens_.size() ||
+                            tokens_[index + 1].before.find_first_of(".!?") != std::string_view::npos;
+        return index > 0 && isComma(tokens_[index].before) &&
+               (endsSentence || isComma(tokens_[index + 1].before));
     }
 
     // "taller", "happier", "bigger": an "-er" word whose stem is a word.
@@ -171,10 +174,12 @@ private:
         } else if (current == "than" &&
                    (sets_.thenPrevious.contains(before) || tokens_[index].startsSentence)) {
             to("then");
-        } else if (current == "to" && ((joinedToNext(index) && sets_.tooPrevious.contains(before) &&
-                                        sets_.tooNext.contains(after)) ||
-                                       sets_.modal.contains(after) || betweenCommas(index))) {
-            // No verb after "to" is a modal ("you to can"), and "to" set off by commas is "also".
+        } else if (current == "to" &&
+                   ((joinedToNext(index) && sets_.tooPrevious.contains(before) &&
+                     sets_.tooNext.contains(after)) ||
+                    after == "much" || sets_.modal.contains(after) || setOffByCommas(index))) {
+            // No verb after "to" is a modal ("you to can") and no object of "to" is "much"; "to"
+            // set off by commas is "also".
             to("too");
         } else if (current == "loose" && sets_.losePrevious.contains(before)) {
             to("lose");

@@ -103,6 +103,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Tell them that you're shopping for a laptop.",
              "Is there time to go there? It's noon.",
              "I want to, but it is never to have been.",
+             "She talked to many people, to whom, she said, it was new.",
              "Here are the keys to navigate the dialogs.",
              "Verify it with gpg, install it with dpkg and write the mbr.",
          })
@@ -162,6 +163,8 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"The rule takes affect today.", "The rule takes effect today."},
         {"It is, in affect, a ban.", "It is, in effect, a ban."},
         {"The noise doesn't effect me.", "The noise doesn't affect me."},
+        {"You worry to much.", "You worry too much."},
+        {"You can use it at home, to.", "You can use it at home, too."},
         {"Kings under who's rule the country languished.", "Kings under whose rule the country languished."},
         {"Redirect you're attention to the danger.", "Redirect your attention to the danger."},
         {"A husband who's wife has left.", "A husband whose wife has left."},
