@@ -52,6 +52,7 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"I wull come soon.", "I will come soon."},
         {"Read tish book.", "Read this book."},
         {"It was hrd to say.", "It was hard to say."},
+        {"Keep it in minde.", "Keep it in mind."},
     });
 }
 
