@@ -74,6 +74,12 @@ bool isLetterMoved(std::u16string_view typed, std::u16string_view meant) {
     return rotated(typed, meant) || rotated(meant, typed);
 }
 
+// "c", "s" or "t" before "i" and a vowel, all said "sh": "-cian", "-sion", "-tion".
+bool saysSh(std::u16string_view word, std::size_t at) {
+    return std::u16string_view(u"cst").find(word[at]) != std::u16string_view::npos && at + 2 < word.size() &&
+           word[at + 1] == u'i' && isVowel(word[at + 2]);
+}
+
 double substitutionCost(char16_t typed, char16_t meant) {
     if (typed == meant)
         return 0;
@@ -132,6 +138,8 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
         for (std::size_t j = 1; j <= m; ++j) {
             d[i][j] = std::min({d[i - 1][j] + extraCost(i), d[i][j - 1] + missingCost(j),
                                 d[i - 1][j - 1] + substitutionCost(typed[i - 1], meant[j - 1])});
+            if (saysSh(typed, i - 1) && saysSh(meant, j - 1))
+                d[i][j] = std::min(d[i][j], d[i - 1][j - 1] + 0.5);
             if (i > 1 && j > 1 && typed[i - 1] == meant[j - 2] && typed[i - 2] == meant[j - 1])
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 0.6);
             // A letter moved past two others: "tish" for "this", "recieve" for "receive".

@@ -53,6 +53,7 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"Read tish book.", "Read this book."},
         {"It was hrd to say.", "It was hard to say."},
         {"Keep it in minde.", "Keep it in mind."},
+        {"Format the partician first.", "Format the partition first."},
     });
 }
 
