@@ -239,9 +239,10 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
                    common(std::string_view(lowered).substr(split));
     if (!twoWords)
         return false;
+    constexpr double oneSlip = 1.0;
     SuggestionRanker ranker(&english_);
     std::optional<std::string> slip = ranker.best(lowered, english_.near(lowered, 2));
-    return !slip || ranker.score(lowered, *slip) > SuggestionRanker::likelySlip;
+    return !slip || SuggestionRanker::slipCost(lowered, *slip) > oneSlip;
 }
 
 bool SpellChecker::isHyphenPart(std::string_view part) {
