@@ -198,17 +198,26 @@ std::optional<EnglishLexicon::Variant> EnglishLexicon::regionalVariant(std::stri
     return isAmerican ? american : british;
 }
 
-bool EnglishLexicon::isOnlyNoun(std::string_view lowerWord) {
-    constexpr std::uint8_t noun = 1u << 1;
+bool EnglishLexicon::hasPartsOfSpeech(std::string_view lowerWord, std::uint8_t required,
+                                      std::uint8_t allowed) {
     load();
-    auto only = [&](const std::string& word) {
+    auto fits = [&](const std::string& word) {
         auto found = partsOfSpeech_.find(word);
-        return found != partsOfSpeech_.end() && found->second == noun;
+        return found != partsOfSpeech_.end() && (found->second & required) == required &&
+               (found->second & ~allowed) == 0;
     };
     std::string word(lowerWord);
     if (partsOfSpeech_.contains(word))
-        return only(word);
-    return word.size() > 3 && word.ends_with('s') && only(word.substr(0, word.size() - 1));
+        return fits(word);
+    return word.size() > 3 && word.ends_with('s') && fits(word.substr(0, word.size() - 1));
+}
+
+bool EnglishLexicon::isOnlyNoun(std::string_view lowerWord) {
+    return hasPartsOfSpeech(lowerWord, noun, noun);
+}
+
+bool EnglishLexicon::isNounNotModifier(std::string_view lowerWord) {
+    return hasPartsOfSpeech(lowerWord, noun, noun | verb);
 }
 
 bool EnglishLexicon::isRare(std::string_view lowerWord) {

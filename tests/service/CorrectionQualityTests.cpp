@@ -106,6 +106,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Is there time to go there? It's noon.",
              "I want to, but it is never to have been.",
              "She talked to many people, to whom, she said, it was new.",
+             "You're home early, and you're done.",
              "Here are the keys to navigate the dialogs.",
              "Verify it with gpg, install it with dpkg and write the mbr.",
          })
@@ -166,6 +167,7 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"It is, in affect, a ban.", "It is, in effect, a ban."},
         {"The noise doesn't effect me.", "The noise doesn't affect me."},
         {"You worry to much.", "You worry too much."},
+        {"Please state you're case briefly.", "Please state your case briefly."},
         {"You can use it at home, to.", "You can use it at home, too."},
         {"Kings under who's rule the country languished.", "Kings under whose rule the country languished."},
         {"Redirect you're attention to the danger.", "Redirect your attention to the danger."},
