@@ -107,6 +107,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "I want to, but it is never to have been.",
              "She talked to many people, to whom, she said, it was new.",
              "You're home early, and you're done.",
+             "The smarthost stores the mail.",
              "Here are the keys to navigate the dialogs.",
              "Verify it with gpg, install it with dpkg and write the mbr.",
          })
