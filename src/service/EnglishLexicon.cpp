@@ -17,7 +17,7 @@ struct ListFamily {
 };
 
 // scowl names its lists FAMILY-CATEGORY.LEVEL.
-constexpr std::array<ListFamily, 10> families{{
+constexpr std::array<ListFamily, 11> families{{
     {"english", EnglishLexicon::common},
     {"american", EnglishLexicon::american},
     {"british", EnglishLexicon::british},
@@ -25,6 +25,8 @@ constexpr std::array<ListFamily, 10> families{{
     {"canadian", EnglishLexicon::canadian},
     {"australian", EnglishLexicon::australian},
     {"variant_1", EnglishLexicon::alternative},
+    // Less usual spellings, among them plurals as common as "dialogs".
+    {"variant_2", EnglishLexicon::alternative},
     {"british_variant_1", EnglishLexicon::british | EnglishLexicon::alternative},
     {"canadian_variant_1", EnglishLexicon::canadian | EnglishLexicon::alternative},
     {"australian_variant_1", EnglishLexicon::australian | EnglishLexicon::alternative},
@@ -196,17 +198,26 @@ std::optional<EnglishLexicon::Variant> EnglishLexicon::regionalVariant(std::stri
     return isAmerican ? american : british;
 }
 
-bool EnglishLexicon::isOnlyNoun(std::string_view lowerWord) {
-    constexpr std::uint8_t noun = 1u << 1;
+bool EnglishLexicon::hasPartsOfSpeech(std::string_view lowerWord, std::uint8_t required,
+                                      std::uint8_t allowed) {
     load();
-    auto only = [&](const std::string& word) {
+    auto fits = [&](const std::string& word) {
         auto found = partsOfSpeech_.find(word);
-        return found != partsOfSpeech_.end() && found->second == noun;
+        return found != partsOfSpeech_.end() && (found->second & required) == required &&
+               (found->second & ~allowed) == 0;
     };
     std::string word(lowerWord);
     if (partsOfSpeech_.contains(word))
-        return only(word);
-    return word.size() > 3 && word.ends_with('s') && only(word.substr(0, word.size() - 1));
+        return fits(word);
+    return word.size() > 3 && word.ends_with('s') && fits(word.substr(0, word.size() - 1));
+}
+
+bool EnglishLexicon::isOnlyNoun(std::string_view lowerWord) {
+    return hasPartsOfSpeech(lowerWord, noun, noun);
+}
+
+bool EnglishLexicon::isNounNotModifier(std::string_view lowerWord) {
+    return hasPartsOfSpeech(lowerWord, noun, noun | verb);
 }
 
 bool EnglishLexicon::isRare(std::string_view lowerWord) {

@@ -55,6 +55,9 @@ public:
     // Whether every sense WordNet counts for the lower-case word, or the word it is a plural of,
     // is a noun's; false for a word it does not count.
     bool isOnlyNoun(std::string_view lowerWord);
+    // Whether WordNet counts a noun's sense for the lower-case word, or the word it is a plural of,
+    // and no adjective's or adverb's ("case", "pilot"; not "home", "mine").
+    bool isNounNotModifier(std::string_view lowerWord);
     // Whether the lower-case word is one of the rare words.
     bool isRare(std::string_view lowerWord);
     // The words the lists spell in lower case (no names), up to rarestLevel, at most `maxEdits` edits (a
@@ -64,6 +67,12 @@ public:
     void load();
 
 private:
+    // WordNet's parts of speech, as bits 1 << its synset type.
+    static constexpr std::uint8_t noun = 1u << 1;
+    static constexpr std::uint8_t verb = 1u << 2;
+    // Whether the parts of speech counted for the word, or the word it is a plural of, include
+    // every one of `required` and none but `allowed`.
+    bool hasPartsOfSpeech(std::string_view lowerWord, std::uint8_t required, std::uint8_t allowed);
     void loadListedWords();
     std::vector<std::string> readRareWords() const;
     void loadSenseCounts();

@@ -23,9 +23,9 @@ bool isAllCapitals(std::string_view word) {
 class Rules {
 public:
     Rules(const GrammarRules& grammar, const std::vector<Token>& tokens, const IsWord& isWord,
-          const IsWord& isOnlyNoun)
-        : grammar_(grammar), sets_(grammar.sets()), tokens_(tokens), isWord_(isWord),
-          isOnlyNoun_(isOnlyNoun) {
+          const IsWord& isOnlyNoun, const IsWord& isNounNotModifier)
+        : grammar_(grammar), sets_(grammar.sets()), tokens_(tokens), isWord_(isWord), isOnlyNoun_(isOnlyNoun),
+          isNounNotModifier_(isNounNotModifier) {
         for (const Token& token : tokens)
             lowered_.push_back(textcase::lower(token.text));
     }
@@ -52,14 +52,17 @@ private:
         return !gap.empty() && gap.find_first_not_of(' ') == std::string_view::npos;
     }
     bool joinedToPrevious(std::size_t index) const { return index > 0 && joinedToNext(index - 1); }
-    // "they, too, receive": a comma and nothing else on each side.
-    bool betweenCommas(std::size_t index) const {
+    // "they, too, receive", "apply it to yours, too.": a comma and nothing else before, and a
+    // comma or the end of the sentence after.
+    bool setOffByCommas(std::size_t index) const {
         auto isComma = [](std::string_view gap) {
             return gap.find(',') != std::string_view::npos &&
                    gap.find_first_not_of(", ") == std::string_view::npos;
         };
-        return index > 0 && index + 1 < tokens_.size() && isComma(tokens_[index].before) &&
-               isComma(tokens_[index + 1].before);
+        bool endsSentence = index + 1 == tokens_.size() ||
+                            tokens_[index + 1].before.find_first_of(".!?") != std::string_view::npos;
+        return index > 0 && isComma(tokens_[index].before) &&
+               (endsSentence || isComma(tokens_[index + 1].before));
     }
 
     // "taller", "happier", "bigger": an "-er" word whose stem is a word.
@@ -126,8 +129,12 @@ private:
         // "you're attention", "who's wife": "you are" and "who is" are not followed by a bare noun.
         // WordNet counts "a" only as a noun (the letter, the vitamin), yet it is the article; and
         // "shopping" only as a noun, yet after "you're" it is the verb going on.
-        bool nounNext = !after.empty() && textcase::startsLower(tokens_[index + 1].text) &&
-                        !sets_.articles.contains(after) && !after.ends_with("ing") && isOnlyNoun_(after);
+        bool bareWordNext = !after.empty() && textcase::startsLower(tokens_[index + 1].text) &&
+                            !sets_.articles.contains(after) && !after.ends_with("ing");
+        bool nounNext = bareWordNext && isOnlyNoun_(after);
+        // "state you're case", "the plane who's pilot fell": what follows "you are" or "who is"
+        // is never a noun that is also a verb; a word that may describe is left alone.
+        bool ownedNext = bareWordNext && !after.ends_with("ed") && isNounNotModifier_(after);
         bool afterPreposition =
             sets_.prepositions.contains(before) && joinedToPrevious(index) && !after.empty();
         // "their will be", "their had been": a possessive is never followed by a verb.
@@ -159,7 +166,7 @@ private:
         } else if (current == "your" && sets_.youAreNext.contains(after)) {
             to("you're");
         } else if ((current == "you're" || current == "who's") &&
-                   (after == "own" || afterPreposition || nounNext)) {
+                   (after == "own" || afterPreposition || ownedNext)) {
             to(current == "you're" ? "your" : "whose");
         } else if (current == "then" && joinedToPrevious(index) && joinedToNext(index) &&
                    (isComparative(before) || sets_.thanPrevious.contains(before) ||
@@ -171,10 +178,12 @@ private:
         } else if (current == "than" &&
                    (sets_.thenPrevious.contains(before) || tokens_[index].startsSentence)) {
             to("then");
-        } else if (current == "to" && ((joinedToNext(index) && sets_.tooPrevious.contains(before) &&
-                                        sets_.tooNext.contains(after)) ||
-                                       sets_.modal.contains(after) || betweenCommas(index))) {
-            // No verb after "to" is a modal ("you to can"), and "to" set off by commas is "also".
+        } else if (current == "to" &&
+                   ((joinedToNext(index) && sets_.tooPrevious.contains(before) &&
+                     sets_.tooNext.contains(after)) ||
+                    after == "much" || sets_.modal.contains(after) || setOffByCommas(index))) {
+            // No verb after "to" is a modal ("you to can") and no object of "to" is "much"; "to"
+            // set off by commas is "also".
             to("too");
         } else if (current == "loose" && sets_.losePrevious.contains(before)) {
             to("lose");
@@ -267,6 +276,7 @@ private:
     const std::vector<Token>& tokens_;
     const IsWord& isWord_;
     const IsWord& isOnlyNoun_;
+    const IsWord& isNounNotModifier_;
     std::vector<std::string> lowered_;
     std::vector<Change> changes_;
 };
@@ -322,8 +332,8 @@ std::optional<std::string> GrammarRules::irregularPast(std::string_view word) co
 }
 
 std::vector<Change> GrammarRules::check(const std::vector<Token>& tokens, const IsWord& isWord,
-                                        const IsWord& isOnlyNoun) const {
-    return Rules(*this, tokens, isWord, isOnlyNoun).run();
+                                        const IsWord& isOnlyNoun, const IsWord& isNounNotModifier) const {
+    return Rules(*this, tokens, isWord, isOnlyNoun, isNounNotModifier).run();
 }
 
 std::optional<std::string> GrammarRules::contraction(std::string_view word) const {

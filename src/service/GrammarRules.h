@@ -28,7 +28,8 @@ struct Change {
 };
 
 // Whether a word is spelled right; or, for the second test, whether a lower-case word is only ever
-// a noun ("attention", "wife").
+// a noun ("attention", "wife"); or, for the third, whether it is a noun and never an adjective or
+// an adverb ("case", "pilot").
 using IsWord = std::function<bool(std::string_view)>;
 
 // The rules and the word lists they read from the rule tables.
@@ -45,7 +46,7 @@ public:
     explicit GrammarRules(const RuleTables& tables);
 
     std::vector<Change> check(const std::vector<Token>& tokens, const IsWord& isWord,
-                              const IsWord& isOnlyNoun) const;
+                              const IsWord& isOnlyNoun, const IsWord& isNounNotModifier) const;
 
     // The contraction a word without its apostrophe stands for ("dont" gives "don't", "Im"
     // "I'm"), for words that are no English word without it.

@@ -281,7 +281,10 @@ private:
         }
         auto isWord = [this](std::string_view word) { return spelling_.isCorrect(language_, word); };
         auto isOnlyNoun = [this](std::string_view word) { return spelling_.isOnlyEnglishNoun(word); };
-        for (const grammar::Change& change : grammar_.check(tokens, isWord, isOnlyNoun)) {
+        auto isNounNotModifier = [this](std::string_view word) {
+            return spelling_.isEnglishNounNotModifier(word);
+        };
+        for (const grammar::Change& change : grammar_.check(tokens, isWord, isOnlyNoun, isNounNotModifier)) {
             std::size_t index = wordOfToken[change.index];
             std::string replacement = change.replacement;
             if (words_[index].startsSentence)

@@ -55,6 +55,25 @@ std::vector<std::string_view> hyphenParts(std::string_view word) {
     return parts;
 }
 
+// The consonants of a lower-case word, each letter typed twice counted once: "hrd" of "hard",
+// "wl" of "will" and of "wlll".
+std::string consonantSkeleton(std::string_view word) {
+    std::string skeleton;
+    for (char letter : word)
+        if (std::string_view("aeiouy").find(letter) == std::string_view::npos &&
+            (skeleton.empty() || skeleton.back() != letter))
+            skeleton += letter;
+    return skeleton;
+}
+
+// A word typed without a vowel is a word with its vowels left out ("hrd", "thng") only when the
+// correction adds nothing but vowels; otherwise it is a command or an abbreviation ("gpg",
+// "dpkg", "mbr").
+bool isVowelsLeftOut(std::string_view lowered, std::string_view candidate) {
+    return lowered.find_first_of("aeiouy") != std::string_view::npos ||
+           consonantSkeleton(lowered) == consonantSkeleton(candidate);
+}
+
 std::optional<Suggestion> rank(std::string_view word, std::vector<std::string> candidates) {
     std::string lowered = textcase::lower(word);
     std::erase_if(candidates, [&](const std::string& candidate) {
@@ -220,9 +239,10 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
                    common(std::string_view(lowered).substr(split));
     if (!twoWords)
         return false;
+    constexpr double oneSlip = 1.0;
     SuggestionRanker ranker(&english_);
     std::optional<std::string> slip = ranker.best(lowered, english_.near(lowered, 2));
-    return !slip || ranker.score(lowered, *slip) > SuggestionRanker::likelySlip;
+    return !slip || SuggestionRanker::slipCost(lowered, *slip) > oneSlip;
 }
 
 bool SpellChecker::isHyphenPart(std::string_view part) {
@@ -276,7 +296,7 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word) {
     std::optional<std::string> best = ranker.best(lowered, english_.near(lowered, closeEdits));
     if (!best || ranker.score(lowered, *best) > SuggestionRanker::likelySlip)
         best = ranker.best(lowered, english_.near(lowered, farEdits));
-    if (!best)
+    if (!best || !isVowelsLeftOut(lowered, *best))
         return std::nullopt;
     return Suggestion{textcase::inCaseOf(*best, word), ranker.score(lowered, *best)};
 }

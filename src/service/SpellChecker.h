@@ -70,6 +70,9 @@ public:
     std::optional<Suggestion> suggest(std::string_view language, std::string_view word);
     // Whether the lower-case English word is only ever a noun, by the senses WordNet counts.
     bool isOnlyEnglishNoun(std::string_view lowerWord) { return english_.isOnlyNoun(lowerWord); }
+    bool isEnglishNounNotModifier(std::string_view lowerWord) {
+        return english_.isNounNotModifier(lowerWord);
+    }
     // The English variant that alone spells the lower-case word so, if any.
     std::optional<EnglishLexicon::Variant> englishVariant(std::string_view lowerWord) {
         return english_.regionalVariant(lowerWord);

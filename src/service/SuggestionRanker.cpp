@@ -64,11 +64,28 @@ bool isSpelledByTwo(char16_t typed, char16_t first, char16_t second) {
            (typed == u'u' && first == u'o' && second == u'o');
 }
 
+// Whether `typed` is `meant` with its first letter moved to the end or its last to the front.
+bool isLetterMoved(std::u16string_view typed, std::u16string_view meant) {
+    if (typed == meant)
+        return false;
+    auto rotated = [](std::u16string_view from, std::u16string_view to) {
+        return from.substr(1) == to.substr(0, 2) && from[0] == to[2];
+    };
+    return rotated(typed, meant) || rotated(meant, typed);
+}
+
+// "c", "s" or "t" before "i" and a vowel, all said "sh": "-cian", "-sion", "-tion".
+bool saysSh(std::u16string_view word, std::size_t at) {
+    return std::u16string_view(u"cst").find(word[at]) != std::u16string_view::npos && at + 2 < word.size() &&
+           word[at + 1] == u'i' && isVowel(word[at + 2]);
+}
+
 double substitutionCost(char16_t typed, char16_t meant) {
     if (typed == meant)
         return 0;
+    // A vowel for the key beside it ("wull" for "will") is a slip of the finger and of the ear.
     if (isVowel(typed) && isVowel(meant))
-        return 0.6;
+        return areNeighbourKeys(typed, meant) ? 0.5 : 0.6;
     if (soundAlike(typed, meant))
         return 0.6;
     if (areNeighbourKeys(typed, meant))
@@ -92,9 +109,11 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
         if (i >= 2 && typed[i - 1] == u'h' &&
             std::u16string_view(u"tswcgp").find(typed[i - 2]) != std::u16string_view::npos)
             return 0.7;
-        // A silent "e" kept before an ending: "careing", "loveable".
+        // A silent "e" kept before an ending ("careing", "loveable") or added to a word that
+        // ends in a consonant ("minde", "yeare").
         std::u16string_view rest = std::u16string_view(typed).substr(i);
-        if (typed[i - 1] == u'e' && (rest.starts_with(u"ing") || rest.starts_with(u"able")))
+        bool silentEnd = rest.empty() && i >= 2 && !isVowel(typed[i - 2]);
+        if (typed[i - 1] == u'e' && (silentEnd || rest.starts_with(u"ing") || rest.starts_with(u"able")))
             return 0.5;
         return 1.0;
     };
@@ -119,8 +138,15 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
         for (std::size_t j = 1; j <= m; ++j) {
             d[i][j] = std::min({d[i - 1][j] + extraCost(i), d[i][j - 1] + missingCost(j),
                                 d[i - 1][j - 1] + substitutionCost(typed[i - 1], meant[j - 1])});
+            if (saysSh(typed, i - 1) && saysSh(meant, j - 1))
+                d[i][j] = std::min(d[i][j], d[i - 1][j - 1] + 0.5);
             if (i > 1 && j > 1 && typed[i - 1] == meant[j - 2] && typed[i - 2] == meant[j - 1])
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 0.6);
+            // A letter moved past two others: "tish" for "this", "recieve" for "receive".
+            if (i > 2 && j > 2 &&
+                isLetterMoved(std::u16string_view(typed).substr(i - 3, 3),
+                              std::u16string_view(meant).substr(j - 3, 3)))
+                d[i][j] = std::min(d[i][j], d[i - 3][j - 3] + 0.8);
             // One letter for the two that spell its sound: "f" for "ph", "u" for "oo".
             if (j > 1 && isSpelledByTwo(typed[i - 1], meant[j - 2], meant[j - 1]))
                 d[i][j] = std::min(d[i][j], d[i - 1][j - 2] + 0.5);

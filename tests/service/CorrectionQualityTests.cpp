@@ -49,6 +49,11 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"Teh cat sat on the mat.", "The cat sat on the mat."},
         {"The code was closed-sourse.", "The code was closed-source."},
         {"It is a pleasent surprise.", "It is a pleasant surprise."},
+        {"I wull come soon.", "I will come soon."},
+        {"Read tish book.", "Read this book."},
+        {"It was hrd to say.", "It was hard to say."},
+        {"Keep it in minde.", "Keep it in mind."},
+        {"Format the partician first.", "Format the partition first."},
     });
 }
 
@@ -100,6 +105,11 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Tell them that you're shopping for a laptop.",
              "Is there time to go there? It's noon.",
              "I want to, but it is never to have been.",
+             "She talked to many people, to whom, she said, it was new.",
+             "You're home early, and you're done.",
+             "The smarthost stores the mail.",
+             "Here are the keys to navigate the dialogs.",
+             "Verify it with gpg, install it with dpkg and write the mbr.",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
@@ -154,6 +164,12 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"The new leader had a galvanic affect on morale.",
          "The new leader had a galvanic effect on morale."},
         {"Put the plans into affect quickly.", "Put the plans into effect quickly."},
+        {"The rule takes affect today.", "The rule takes effect today."},
+        {"It is, in affect, a ban.", "It is, in effect, a ban."},
+        {"The noise doesn't effect me.", "The noise doesn't affect me."},
+        {"You worry to much.", "You worry too much."},
+        {"Please state you're case briefly.", "Please state your case briefly."},
+        {"You can use it at home, to.", "You can use it at home, too."},
         {"Kings under who's rule the country languished.", "Kings under whose rule the country languished."},
         {"Redirect you're attention to the danger.", "Redirect your attention to the danger."},
         {"A husband who's wife has left.", "A husband whose wife has left."},
