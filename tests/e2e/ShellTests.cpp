@@ -94,10 +94,13 @@ TEST_F(ShellTest, WithAutomaticCheckingOffTheMenuChecksAndAToneChosenThereRechec
     EXPECT_TRUE(desktop->waitUntil([&] { return checks() == 2; }, 10s)) << app->logs();
     expectSuggestion("Corrected", corrected);
 
-    // While the menu is open the editor has no keyboard focus; the panel keeps the result.
+    // While the menu is open the editor has no keyboard focus; the panel keeps the result. Lost
+    // means missing from two reads in a row: one walk of the tree can meet the panel mid-layout.
     openTrayMenu();
-    EXPECT_FALSE(desktop->waitUntil(
-        [&] { return !contains(panelWindow(app->showing()).value_or(UI{}), "label", corrected); }, 2s))
+    auto resultMissing = [&] {
+        return !contains(panelWindow(app->showing()).value_or(UI{}), "label", corrected);
+    };
+    EXPECT_FALSE(desktop->waitUntil([&] { return resultMissing() && resultMissing(); }, 2s))
         << describe(app->showing());
     ASSERT_TRUE(runToEnd({"xdotool", "key", "--clearmodifiers", "Escape"}));
 }
