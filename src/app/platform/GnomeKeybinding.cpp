@@ -18,11 +18,7 @@ constexpr const char* listKey = "custom-keybindings";
 constexpr const char* bindingSchemaID = "org.gnome.settings-daemon.plugins.media-keys.custom-keybinding";
 constexpr std::array<const char*, 3> bindingKeys{"name", "command", "binding"};
 
-struct Modifier {
-    std::uint32_t mask;
-    const char* name;
-};
-constexpr std::array<Modifier, 4> modifierNames{{
+constexpr std::array<ModifierName, 4> modifierNames{{
     {x11_modifier::shift, "<Shift>"},
     {x11_modifier::control, "<Control>"},
     {x11_modifier::alt, "<Alt>"},
@@ -98,14 +94,7 @@ GnomeKeybinding::~GnomeKeybinding() {
 }
 
 std::string GnomeKeybinding::accelerator(std::uint32_t keySym, std::uint32_t modifiers) {
-    std::string key(keySymName(keySym));
-    if (key.empty())
-        return {};
-    std::string text;
-    for (const Modifier& modifier : modifierNames)
-        if (modifiers & modifier.mask)
-            text += modifier.name;
-    return text + key;
+    return combinationText(keySym, modifiers, modifierNames);
 }
 
 GlobalShortcutInterface::Registration GnomeKeybinding::add(std::uint32_t keySym, std::uint32_t modifiers,

@@ -1,5 +1,6 @@
 #include "app/platform/KGlobalAccelShortcuts.h"
 
+#include "app/platform/SessionBus.h"
 #include "app/platform/ShortcutKeys.h"
 #include "core/L10n.h"
 
@@ -82,14 +83,7 @@ void pressed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const g
 } // namespace
 
 std::unique_ptr<KGlobalAccelShortcuts> KGlobalAccelShortcuts::connect(const std::string& busAddress) {
-    GDBusConnection* connection =
-        busAddress.empty()
-            ? g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)
-            : g_dbus_connection_new_for_address_sync(
-                  busAddress.c_str(),
-                  static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                  nullptr, nullptr, nullptr);
+    GDBusConnection* connection = openSessionBus(busAddress);
     if (!connection)
         return nullptr;
     if (!serviceReachable(connection)) {

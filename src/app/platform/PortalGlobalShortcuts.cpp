@@ -1,5 +1,6 @@
 #include "app/platform/PortalGlobalShortcuts.h"
 
+#include "app/platform/SessionBus.h"
 #include "app/platform/ShortcutKeys.h"
 #include "core/L10n.h"
 
@@ -33,11 +34,7 @@ constexpr const char* sessionInterface = "org.freedesktop.portal.Session";
 constexpr int callTimeoutMs = 3000;
 constexpr guint32 responseSuccess = 0;
 
-struct Modifier {
-    std::uint32_t mask;
-    const char* name;
-};
-constexpr std::array<Modifier, 4> modifierNames{{
+constexpr std::array<ModifierName, 4> modifierNames{{
     {x11_modifier::control, "CTRL+"},
     {x11_modifier::alt, "ALT+"},
     {x11_modifier::shift, "SHIFT+"},
@@ -241,14 +238,7 @@ bool offersGlobalShortcuts(GDBusConnection* connection) {
 } // namespace
 
 std::unique_ptr<PortalGlobalShortcuts> PortalGlobalShortcuts::connect(const std::string& busAddress) {
-    GDBusConnection* connection =
-        busAddress.empty()
-            ? g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)
-            : g_dbus_connection_new_for_address_sync(
-                  busAddress.c_str(),
-                  static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                  nullptr, nullptr, nullptr);
+    GDBusConnection* connection = openSessionBus(busAddress);
     if (!connection)
         return nullptr;
     if (!offersGlobalShortcuts(connection)) {
@@ -268,14 +258,7 @@ PortalGlobalShortcuts::~PortalGlobalShortcuts() {
 }
 
 std::string PortalGlobalShortcuts::trigger(std::uint32_t keySym, std::uint32_t modifiers) {
-    const std::string_view key = keySymName(keySym);
-    if (key.empty())
-        return {};
-    std::string text;
-    for (const Modifier& modifier : modifierNames)
-        if (modifiers & modifier.mask)
-            text += modifier.name;
-    return text.append(key);
+    return combinationText(keySym, modifiers, modifierNames);
 }
 
 GlobalShortcutInterface::Registration PortalGlobalShortcuts::add(std::uint32_t keySym,

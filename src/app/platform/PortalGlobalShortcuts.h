@@ -36,7 +36,7 @@ public:
     // cancelled the desktop's dialog).
     bool available() const override { return !refused_; }
 
-    // The combination in the form of the XDG shortcuts specification ("CTRL+ALT+space"); empty
+    // The combination in the portal's shortcut notation ("CTRL+ALT+space"); empty
     // for a key it cannot name.
     static std::string trigger(std::uint32_t keySym, std::uint32_t modifiers);
 

@@ -32,6 +32,18 @@ const ShortcutKeys* shortcutKeys(std::string_view preset) {
     return found == choices.end() ? nullptr : found;
 }
 
+std::string combinationText(std::uint32_t keySym, std::uint32_t modifiers,
+                            std::span<const ModifierName> names) {
+    const std::string_view key = keySymName(keySym);
+    if (key.empty())
+        return {};
+    std::string text;
+    for (const ModifierName& modifier : names)
+        if (modifiers & modifier.mask)
+            text += modifier.name;
+    return text.append(key);
+}
+
 std::string_view keySymName(std::uint32_t keySym) {
     static constexpr std::string_view alphanumerics = "0123456789abcdefghijklmnopqrstuvwxyz";
     if ((keySym >= 'a' && keySym <= 'z') || (keySym >= '0' && keySym <= '9'))

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace clarivo {
@@ -36,5 +37,15 @@ const ShortcutKeys* shortcutKeys(std::string_view preset);
 // The X keysym name of a key a choice can hold ("space", "k"), the name desktops' shortcut
 // settings use; empty for any other key.
 std::string_view keySymName(std::uint32_t keySym);
+
+// How one desktop's shortcut notation names a modifier.
+struct ModifierName {
+    std::uint32_t mask;
+    std::string_view name;
+};
+// The combination in a desktop's notation: the name of each held modifier, in the order of
+// `names`, then the key's keysym name; empty for a key no choice holds.
+std::string combinationText(std::uint32_t keySym, std::uint32_t modifiers,
+                            std::span<const ModifierName> names);
 
 } // namespace clarivo
