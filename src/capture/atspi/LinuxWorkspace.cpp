@@ -46,8 +46,8 @@ struct LinuxWorkspace::Impl {
     atspi::Processes processes;
     atspi::DesktopEntries entries;
     atspi::ApplicationIdentifier identifier;
-    // By process id, start time and accessible name: what was seen before the window was mapped or
-    // the application registered its name is not the whole picture, so it is not remembered.
+    // By process id, start time and accessible name. What was seen with neither a window nor an
+    // accessible name (an application still starting) is not the whole picture: not remembered.
     std::map<std::tuple<ProcessID, std::string, std::string>, RunningApplication> identified;
 };
 
@@ -70,7 +70,7 @@ RunningApplication LinuxWorkspace::Impl::identify(ProcessID processID, const std
         return remembered->second;
     std::optional<X11Window> window = windowOf(processID);
     RunningApplication app = identifier.identify(processID, window.value_or(X11Window{}), applicationName);
-    if (!window)
+    if (!window && applicationName.empty())
         return app;
     if (identified.size() >= maxRemembered)
         identified.clear();
