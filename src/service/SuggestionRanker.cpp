@@ -11,6 +11,14 @@
 namespace clarivo::service {
 namespace {
 
+// Per tenfold of how often a candidate is written.
+constexpr double usageWeight = 0.2;
+// Per tenfold of how much likelier a neighbour makes it.
+constexpr double contextWeight = 0.5;
+// A pair must be seen this many times as often as chance would have it to make its words twice
+// as likely together.
+constexpr double pairSmoothing = 2.0;
+
 constexpr std::array<std::string_view, 3> keyboardRows{"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 
 bool isVowel(char16_t c) {
@@ -163,9 +171,29 @@ double SuggestionRanker::rarity(std::string_view candidate) const {
     std::optional<std::uint8_t> level = lexicon_->levelOf(candidate);
     // A word only the dictionary knows is rarer than any in the lists.
     double steps = level ? (*level - 10) / 10.0 : 8.0;
-    // A word the corpora saw often is likelier meant: "good" over "god" for "gud".
-    double usage = std::log10(1.0 + lexicon_->usage(candidate));
-    return 0.18 * steps - 0.1 * usage;
+    // A word written often is likelier meant: "good" over "god" for "gud". Technical prose and
+    // WordNet's tagged general prose each miss words the other has ("forest", "install"): the
+    // mean of their counts.
+    double written = counts_ ? counts_->count(candidate) : 0;
+    double usage = std::log10(1.0 + (written + lexicon_->usage(candidate)) / 2);
+    return 0.18 * steps - usageWeight * usage;
+}
+
+// How much more often the two words are written together than two words as common would be
+// by chance, smoothed so that a pair seen once or twice counts little: log10(1 + n(ab) / (k E(ab))).
+double SuggestionRanker::association(std::string_view first, std::string_view second) const {
+    if (!counts_ || first.empty() || second.empty())
+        return 0;
+    std::uint32_t together = counts_->pairCount(first, second);
+    if (together == 0)
+        return 0;
+    double expected = (counts_->count(first) + 1.0) * (counts_->count(second) + 1.0) /
+                      static_cast<double>(counts_->total());
+    return std::log10(1.0 + together / (pairSmoothing * expected));
+}
+
+double SuggestionRanker::contextBonus(std::string_view candidate, Context context) const {
+    return contextWeight * (association(context.previous, candidate) + association(candidate, context.next));
 }
 
 double SuggestionRanker::score(std::string_view typed, std::string_view candidate) const {
