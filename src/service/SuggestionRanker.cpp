@@ -63,6 +63,7 @@ bool isSilent(std::u16string_view word, std::size_t at) {
     char16_t after = at + 1 < word.size() ? word[at + 1] : u'\0';
     bool last = at + 1 == word.size();
     return (letter == u'e' && after == u'd' && at + 2 == word.size()) ||
+           (letter == u'e' && last && at > 0 && !isVowel(before)) ||
            (letter == u'b' && before == u'm' && last) || (letter == u'k' && at == 0 && after == u'n') ||
            (letter == u'w' && at == 0 && after == u'r');
 }
@@ -133,7 +134,8 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
         if (meant[j - 1] == u'h' && j >= 2 &&
             std::u16string_view(u"tswcgp").find(meant[j - 2]) != std::u16string_view::npos)
             return 0.7;
-        // Letters not heard: the "e" of "-ed", the "b" of "dumb", the "k" of "knife", the "w" of "write".
+        // Letters not heard: the "e" of "-ed" and of "have", the "b" of "dumb", the "k" of "knife", the
+        // "w" of "write".
         if (isSilent(meant, j - 1))
             return 0.5;
         return isVowel(meant[j - 1]) ? 0.8 : 0.9;
@@ -172,10 +174,10 @@ double SuggestionRanker::rarity(std::string_view candidate) const {
     // A word only the dictionary knows is rarer than any in the lists.
     double steps = level ? (*level - 10) / 10.0 : 8.0;
     // A word written often is likelier meant: "good" over "god" for "gud". Technical prose and
-    // WordNet's tagged general prose each miss words the other has ("forest", "install"): the
-    // mean of their counts.
+    // WordNet's tagged general prose each miss words the other has ("forest", "install"), and
+    // WordNet ranks all function words alike: the mean of the logarithms of both counts.
     double written = counts_ ? counts_->count(candidate) : 0;
-    double usage = std::log10(1.0 + (written + lexicon_->usage(candidate)) / 2);
+    double usage = (std::log10(1.0 + written) + std::log10(1.0 + lexicon_->usage(candidate))) / 2;
     return 0.18 * steps - usageWeight * usage;
 }
 
