@@ -1,5 +1,6 @@
 #include "service/EnglishWordCounts.h"
 #include "service/OfflineBackend.h"
+#include "service/SpellChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,18 @@ TEST_F(EnglishWordCountsTest, AMissingOrMalformedFileIsAClearError) {
               std::string::npos);
     EXPECT_NE(errorOfLoading(write("# Source: a test\nthe\t1\t1\n")).find("no number of words"),
               std::string::npos);
+}
+
+TEST_F(EnglishWordCountsTest, AWordWrittenInSeveralDocumentsIsKnownUnlessItIsASlipOfACommonerOne) {
+    service::SpellChecker spelling(
+        "/usr/share/hunspell", service::EnglishLexicon::systemDirectory, {}, {},
+        EnglishWordCounts(
+            write(std::string(header) + "packages\t900\t50\npakages\t30\t5\ndmesg\t5\t2\nfoobaz\t9\t1\n")));
+    EXPECT_TRUE(spelling.isCorrect("en", "dmesg"));
+    EXPECT_TRUE(spelling.isCorrect("en", "DMESG"));
+    EXPECT_FALSE(spelling.isCorrect("en", "foobaz")) << "written in one document only";
+    EXPECT_FALSE(spelling.isCorrect("en", "pakages"));
+    EXPECT_EQ(spelling.suggest("en", "pakages")->text, "packages");
 }
 
 TEST_F(EnglishWordCountsTest, TheServiceDoesNotStartWithoutTheCounts) {
