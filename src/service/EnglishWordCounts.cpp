@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -10,8 +11,9 @@ namespace clarivo::service {
 namespace {
 
 // FNV-1a: with some 100 000 keys a collision of 64-bit hashes is as good as impossible.
-std::uint64_t hashOf(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
+constexpr std::uint64_t emptyHash = 14695981039346656037ull;
+
+std::uint64_t hashOf(std::string_view text, std::uint64_t hash = emptyHash) {
     for (char c : text) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 1099511628211ull;
@@ -19,11 +21,9 @@ std::uint64_t hashOf(std::string_view text) {
     return hash;
 }
 
+// The hash of "first second", without joining them.
 std::uint64_t pairHash(std::string_view first, std::string_view second) {
-    std::string key;
-    key.reserve(first.size() + second.size() + 1);
-    key.append(first).append(" ").append(second);
-    return hashOf(key);
+    return hashOf(second, hashOf(" ", hashOf(first)));
 }
 
 bool readNumber(std::string_view text, std::uint32_t& value) {
@@ -47,26 +47,30 @@ constexpr std::string_view totalLine = "# Words in all: ";
 
 } // namespace
 
+// The file is read whole and cut into lines in place: it has some 80 000 of them, and the
+// service reads it before it answers.
 EnglishWordCounts::EnglishWordCounts(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + file.string());
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     bool sourced = false;
-    std::string line;
-    for (std::size_t number = 1; std::getline(in, line); ++number) {
+    std::size_t number = 0;
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = std::min(text.find('\n', begin), text.size());
+        std::string_view line = std::string_view(text).substr(begin, end - begin);
+        begin = end + 1;
+        ++number;
         sourced = sourced || line.starts_with("# Source:");
         std::uint32_t total = 0;
-        if (line.starts_with(totalLine) && readNumber(std::string_view(line).substr(totalLine.size()), total))
+        if (line.starts_with(totalLine) && readNumber(line.substr(totalLine.size()), total))
             total_ = total;
         if (line.empty() || line.starts_with('#'))
             continue;
-        try {
-            readLine(line);
-        } catch (const std::invalid_argument&) {
+        if (!readLine(line))
             throw std::runtime_error(file.string() + ":" + std::to_string(number) +
                                      ": expected a word, a tab, a count, a tab and a number of documents, "
                                      "or two words, a tab and a count");
-        }
     }
     if (!sourced)
         throw std::runtime_error(file.string() + " names no source (a \"# Source:\" line)");
@@ -77,28 +81,28 @@ EnglishWordCounts::EnglishWordCounts(const std::filesystem::path& file) {
     sortByKey(pairs_);
 }
 
-void EnglishWordCounts::readLine(std::string_view line) {
+bool EnglishWordCounts::readLine(std::string_view line) {
     std::size_t tab = line.find('\t');
     if (tab == 0 || tab == std::string_view::npos)
-        throw std::invalid_argument("no key");
+        return false;
     std::string_view key = line.substr(0, tab);
     std::string_view rest = line.substr(tab + 1);
     std::size_t space = key.find(' ');
+    std::uint32_t count = 0;
     if (space != std::string_view::npos) {
-        std::uint32_t count = 0;
         if (space == 0 || space + 1 == key.size() || key.find(' ', space + 1) != std::string_view::npos ||
             !readNumber(rest, count))
-            throw std::invalid_argument("bad pair");
+            return false;
         pairs_.push_back(Pair{pairHash(key.substr(0, space), key.substr(space + 1)), count});
-        return;
+        return true;
     }
     std::size_t second = rest.find('\t');
-    std::uint32_t count = 0;
     std::uint32_t documents = 0;
     if (second == std::string_view::npos || !readNumber(rest.substr(0, second), count) ||
         !readNumber(rest.substr(second + 1), documents))
-        throw std::invalid_argument("bad word");
+        return false;
     words_.push_back(Counted{hashOf(key), count, documents});
+    return true;
 }
 
 const EnglishWordCounts::Counted* EnglishWordCounts::findWord(std::string_view word) const {

@@ -40,7 +40,8 @@ private:
     };
 
     const Counted* findWord(std::string_view word) const;
-    void readLine(std::string_view line);
+    // False for a line of neither form.
+    bool readLine(std::string_view line);
 
     std::vector<Counted> words_;
     std::vector<Pair> pairs_;
