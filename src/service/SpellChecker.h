@@ -78,10 +78,6 @@ public:
     // replacement. None for long words and when nothing fits.
     std::optional<Suggestion> suggest(std::string_view language, std::string_view word,
                                       std::string_view previous = {}, std::string_view next = {});
-    // How often the lower-case English words are written one after the other.
-    std::uint32_t englishPairCount(std::string_view first, std::string_view second) const {
-        return counts_.pairCount(first, second);
-    }
     // Whether the lower-case English word is only ever a noun, by the senses WordNet counts.
     bool isOnlyEnglishNoun(std::string_view lowerWord) { return english_.isOnlyNoun(lowerWord); }
     bool isEnglishNounNotModifier(std::string_view lowerWord) {
