@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace clarivo::service {
 namespace {
 
-// FNV-1a: with some 100 000 keys a collision of 64-bit hashes is as good as impossible.
+// FNV-1a. Among some 100 000 keys two of 64 bits, or of the 40 a pair keeps, are as good as never
+// the same.
 constexpr std::uint64_t emptyHash = 14695981039346656037ull;
 
 std::uint64_t hashOf(std::string_view text, std::uint64_t hash = emptyHash) {
@@ -31,54 +32,69 @@ bool readNumber(std::string_view text, std::uint32_t& value) {
     return !text.empty() && read.ec == std::errc{} && read.ptr == text.data() + text.size();
 }
 
-template <class Entry> void sortByKey(std::vector<Entry>& entries) {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    entries.shrink_to_fit();
-}
+// A pair's key keeps the high bits of its hash above its count.
+constexpr int countBits = 24;
+constexpr std::uint64_t largestPairCount = (1u << countBits) - 1;
 
-template <class Entry> const Entry* findKey(const std::vector<Entry>& entries, std::uint64_t key) {
-    auto found =
-        std::lower_bound(entries.begin(), entries.end(), key,
-                         [](const Entry& entry, std::uint64_t wanted) { return entry.key < wanted; });
-    return found != entries.end() && found->key == key ? &*found : nullptr;
+std::uint64_t pairKeyOf(std::uint64_t hash) {
+    return hash >> countBits << countBits;
 }
 
 constexpr std::string_view totalLine = "# Words in all: ";
 
+// Calls `use` with each line of the text and its number.
+template <class Use> void forEachLine(std::string_view text, Use use) {
+    std::size_t number = 0;
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = std::min(text.find('\n', begin), text.size());
+        use(text.substr(begin, end - begin), ++number);
+        begin = end + 1;
+    }
+}
+
+bool isPairLine(std::string_view line) {
+    return line.substr(0, line.find('\t')).find(' ') != std::string_view::npos;
+}
+
 } // namespace
 
-// The file is read whole and cut into lines in place: it has some 80 000 of them, and the
-// service reads it before it answers.
+// The file is read whole and cut into lines in place, and the tables are given their size before
+// they are filled: the service reads its some 80 000 lines before it answers, and keeps no
+// memory that growing them would leave behind.
 EnglishWordCounts::EnglishWordCounts(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + file.string());
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::error_code error;
+    std::string text(static_cast<std::size_t>(std::filesystem::file_size(file, error)), '\0');
+    if (error || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
+        throw std::runtime_error("cannot read " + file.string());
     bool sourced = false;
-    std::size_t number = 0;
-    for (std::size_t begin = 0; begin < text.size();) {
-        std::size_t end = std::min(text.find('\n', begin), text.size());
-        std::string_view line = std::string_view(text).substr(begin, end - begin);
-        begin = end + 1;
-        ++number;
+    std::size_t pairLines = 0;
+    std::size_t wordLines = 0;
+    forEachLine(text, [&](std::string_view line, std::size_t) {
         sourced = sourced || line.starts_with("# Source:");
         std::uint32_t total = 0;
         if (line.starts_with(totalLine) && readNumber(line.substr(totalLine.size()), total))
             total_ = total;
-        if (line.empty() || line.starts_with('#'))
-            continue;
-        if (!readLine(line))
-            throw std::runtime_error(file.string() + ":" + std::to_string(number) +
-                                     ": expected a word, a tab, a count, a tab and a number of documents, "
-                                     "or two words, a tab and a count");
-    }
+        if (!line.empty() && !line.starts_with('#'))
+            ++(isPairLine(line) ? pairLines : wordLines);
+    });
     if (!sourced)
         throw std::runtime_error(file.string() + " names no source (a \"# Source:\" line)");
     if (total_ == 0)
         throw std::runtime_error(file.string() + " gives no number of words in all (a \"" +
                                  std::string(totalLine) + "\" line)");
-    sortByKey(words_);
-    sortByKey(pairs_);
+    words_.reserve(wordLines);
+    pairs_.reserve(pairLines);
+    forEachLine(text, [&](std::string_view line, std::size_t number) {
+        if (!line.empty() && !line.starts_with('#') && !readLine(line))
+            throw std::runtime_error(file.string() + ":" + std::to_string(number) +
+                                     ": expected a word, a tab, a count, a tab and a number of documents, "
+                                     "or two words, a tab and a count");
+    });
+    std::sort(words_.begin(), words_.end(), [](const Counted& a, const Counted& b) { return a.key < b.key; });
+    std::sort(pairs_.begin(), pairs_.end());
 }
 
 bool EnglishWordCounts::readLine(std::string_view line) {
@@ -93,7 +109,8 @@ bool EnglishWordCounts::readLine(std::string_view line) {
         if (space == 0 || space + 1 == key.size() || key.find(' ', space + 1) != std::string_view::npos ||
             !readNumber(rest, count))
             return false;
-        pairs_.push_back(Pair{pairHash(key.substr(0, space), key.substr(space + 1)), count});
+        pairs_.push_back(pairKeyOf(pairHash(key.substr(0, space), key.substr(space + 1))) |
+                         std::min<std::uint64_t>(count, largestPairCount));
         return true;
     }
     std::size_t second = rest.find('\t');
@@ -106,7 +123,11 @@ bool EnglishWordCounts::readLine(std::string_view line) {
 }
 
 const EnglishWordCounts::Counted* EnglishWordCounts::findWord(std::string_view word) const {
-    return findKey(words_, hashOf(word));
+    std::uint64_t key = hashOf(word);
+    auto found =
+        std::lower_bound(words_.begin(), words_.end(), key,
+                         [](const Counted& entry, std::uint64_t wanted) { return entry.key < wanted; });
+    return found != words_.end() && found->key == key ? &*found : nullptr;
 }
 
 std::uint32_t EnglishWordCounts::count(std::string_view word) const {
@@ -122,8 +143,11 @@ std::uint32_t EnglishWordCounts::documents(std::string_view word) const {
 std::uint32_t EnglishWordCounts::pairCount(std::string_view first, std::string_view second) const {
     if (first.empty() || second.empty())
         return 0;
-    const Pair* found = findKey(pairs_, pairHash(first, second));
-    return found ? found->count : 0;
+    std::uint64_t key = pairKeyOf(pairHash(first, second));
+    auto found = std::lower_bound(pairs_.begin(), pairs_.end(), key);
+    return found != pairs_.end() && pairKeyOf(*found) == key
+               ? static_cast<std::uint32_t>(*found & largestPairCount)
+               : 0;
 }
 
 } // namespace clarivo::service

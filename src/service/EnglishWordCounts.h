@@ -34,17 +34,14 @@ private:
         std::uint32_t count;
         std::uint32_t documents;
     };
-    struct Pair {
-        std::uint64_t key;
-        std::uint32_t count;
-    };
 
     const Counted* findWord(std::string_view word) const;
     // False for a line of neither form.
     bool readLine(std::string_view line);
 
     std::vector<Counted> words_;
-    std::vector<Pair> pairs_;
+    // Sorted: the high 40 bits of each pair's hash, its count in the low 24.
+    std::vector<std::uint64_t> pairs_;
     std::uint64_t total_ = 0;
 };
 
