@@ -220,6 +220,10 @@ bool EnglishLexicon::isNounNotModifier(std::string_view lowerWord) {
     return hasPartsOfSpeech(lowerWord, noun, noun | verb);
 }
 
+bool EnglishLexicon::isOnlyModifier(std::string_view lowerWord) {
+    return hasPartsOfSpeech(lowerWord, 0, modifiers);
+}
+
 bool EnglishLexicon::isRare(std::string_view lowerWord) {
     load();
     return std::binary_search(rareWords_.begin(), rareWords_.end(), lowerWord);

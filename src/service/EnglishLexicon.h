@@ -58,6 +58,9 @@ public:
     // Whether WordNet counts a noun's sense for the lower-case word, or the word it is a plural of,
     // and no adjective's or adverb's ("case", "pilot"; not "home", "mine").
     bool isNounNotModifier(std::string_view lowerWord);
+    // Whether every sense WordNet counts for the lower-case word is an adjective's or an adverb's
+    // ("asleep", "seriously"); false for a word it does not count.
+    bool isOnlyModifier(std::string_view lowerWord);
     // Whether the lower-case word is one of the rare words.
     bool isRare(std::string_view lowerWord);
     // The words the lists spell in lower case (no names), up to rarestLevel, at most `maxEdits` edits (a
@@ -70,6 +73,7 @@ private:
     // WordNet's parts of speech, as bits 1 << its synset type.
     static constexpr std::uint8_t noun = 1u << 1;
     static constexpr std::uint8_t verb = 1u << 2;
+    static constexpr std::uint8_t modifiers = 1u << 3 | 1u << 4 | 1u << 5; // adjective, adverb, satellite
     // Whether the parts of speech counted for the word, or the word it is a plural of, include
     // every one of `required` and none but `allowed`.
     bool hasPartsOfSpeech(std::string_view lowerWord, std::uint8_t required, std::uint8_t allowed);
