@@ -76,7 +76,7 @@ private:
 
     // "better in math then in history": a comparative a few words back in the same clause.
     bool comparesInClause(std::size_t index) const {
-        constexpr std::size_t reach = 4;
+        constexpr std::size_t reach = 5;
         if (index + 1 >= tokens_.size() || !joinedToNext(index) ||
             sets_.thenPrevious.contains(previous(index)))
             return false;
@@ -246,7 +246,7 @@ private:
             to("their");
         } else if ((current == "their" || current == "there") &&
                    (sets_.theyAreNext.contains(after) ||
-                    (!after.empty() && isModifierEndingPhrase(index + 1)))) {
+                    (current == "their" && !after.empty() && isModifierEndingPhrase(index + 1)))) {
             to("they're");
         } else if (current == "your" && sets_.youAreNext.contains(after)) {
             to("you're");
