@@ -7,6 +7,7 @@
 #include <array>
 #include <fstream>
 #include <future>
+#include <unordered_set>
 
 namespace clarivo::service {
 namespace {
@@ -72,6 +73,36 @@ void EnglishLexicon::loadSenseCounts() {
     }
 }
 
+// WordNet's index of each part of speech, beside its sense counts: lines "lemma pos ..." for every
+// word it knows, so the words its corpora never tagged get their parts of speech too. A word its
+// exception lists give as a form of another ("are" of "be") keeps none: its base was counted, and
+// the index's sense of the form ("are", a unit of area) is not what a writer means.
+void EnglishLexicon::loadUncountedPartsOfSpeech() {
+    struct Part {
+        std::string_view name;
+        std::uint8_t bit;
+    };
+    constexpr std::array<Part, 4> parts{{{"noun", noun}, {"verb", verb}, {"adj", 1u << 3}, {"adv", 1u << 4}}};
+    std::filesystem::path folder = senseCounts_.parent_path();
+    std::unordered_set<std::string> formsOfOthers;
+    std::string word;
+    std::string rest;
+    for (const Part& part : parts) {
+        std::ifstream exceptions(folder / (std::string(part.name) + ".exc"));
+        while (exceptions >> word && std::getline(exceptions, rest))
+            formsOfOthers.insert(word);
+    }
+    std::unordered_map<std::string, std::uint8_t> uncounted;
+    for (const Part& part : parts) {
+        std::ifstream index(folder / ("index." + std::string(part.name)));
+        while (index >> word && std::getline(index, rest))
+            if (word.find('_') == std::string::npos && !partsOfSpeech_.contains(word) &&
+                !formsOfOthers.contains(word))
+                uncounted[word] |= part.bit;
+    }
+    partsOfSpeech_.merge(uncounted);
+}
+
 std::uint32_t EnglishLexicon::countOf(const std::string& lowerWord) const {
     auto found = usage_.find(lowerWord);
     return found == usage_.end() ? 0 : found->second;
@@ -126,6 +157,7 @@ void EnglishLexicon::load() {
                 offered.push_back(word);
         trie_ = WordTrie(std::move(offered));
         loadSenseCounts();
+        loadUncountedPartsOfSpeech();
         rareWords_ = rare.get();
         std::erase_if(rareWords_, [this](const std::string& word) { return lowerLevels_.contains(word); });
         rareWords_.shrink_to_fit();

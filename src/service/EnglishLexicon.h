@@ -80,6 +80,7 @@ private:
     void loadListedWords();
     std::vector<std::string> readRareWords() const;
     void loadSenseCounts();
+    void loadUncountedPartsOfSpeech();
     std::uint32_t countOf(const std::string& lowerWord) const;
 
     std::filesystem::path directory_;

@@ -122,6 +122,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Cut it loose.",
              "A man who's tall and a woman who's kind.",
              "You're good people.",
+             "The tips discussed there are valid.",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
@@ -213,6 +214,10 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"Will the change effect us?", "Will the change affect us?"},
         {"It will have affect for new users.", "It will have effect for new users."},
         {"A singer who's vocal skills are fading.", "A singer whose vocal skills are fading."},
+        // Words WordNet's corpora never tagged take their parts of speech from its index.
+        {"The tribes kept there nomadic herds.", "The tribes kept their nomadic herds."},
+        {"A shop who's markup is high.", "A shop whose markup is high."},
+        {"He tried to officiously for hours.", "He tried too officiously for hours."},
     });
 }
 
