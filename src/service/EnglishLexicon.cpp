@@ -59,6 +59,8 @@ void EnglishLexicon::loadSenseCounts() {
     std::string key;
     unsigned sense = 0;
     std::uint32_t count = 0;
+    // Per word the times it was tagged as a modifier less the times as a noun or a verb.
+    std::unordered_map<std::string, std::int64_t> modifierLead;
     while (counts >> key >> sense >> count) {
         std::size_t end = key.find('%');
         if (end == std::string::npos || key.find('_') < end || end + 1 >= key.size())
@@ -68,9 +70,15 @@ void EnglishLexicon::loadSenseCounts() {
         // The digit after "%" is the synset type: 1 noun, 2 verb, 3 adjective, 4 adverb, 5 satellite
         // adjective.
         int type = key[end + 1] - '0';
-        if (type >= 1 && type <= 5)
-            partsOfSpeech_[lemma] |= static_cast<std::uint8_t>(1u << type);
+        if (type < 1 || type > 5)
+            continue;
+        std::uint8_t part = static_cast<std::uint8_t>(1u << type);
+        partsOfSpeech_[lemma] |= part;
+        modifierLead[lemma] += (part & modifiers) ? std::int64_t(count) : -std::int64_t(count);
     }
+    for (const auto& [lemma, lead] : modifierLead)
+        if (lead > 0)
+            partsOfSpeech_[lemma] |= mostlyModifier;
 }
 
 // WordNet's index of each part of speech, beside its sense counts: lines "lemma pos ..." for every
@@ -253,7 +261,11 @@ bool EnglishLexicon::isNounNotModifier(std::string_view lowerWord) {
 }
 
 bool EnglishLexicon::isOnlyModifier(std::string_view lowerWord) {
-    return hasPartsOfSpeech(lowerWord, 0, modifiers);
+    return hasPartsOfSpeech(lowerWord, 0, modifiers | mostlyModifier);
+}
+
+bool EnglishLexicon::isMostlyModifier(std::string_view lowerWord) {
+    return hasPartsOfSpeech(lowerWord, mostlyModifier, 0xff);
 }
 
 bool EnglishLexicon::isRare(std::string_view lowerWord) {

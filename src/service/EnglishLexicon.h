@@ -61,6 +61,9 @@ public:
     // Whether every sense WordNet counts for the lower-case word is an adjective's or an adverb's
     // ("asleep", "seriously"); false for a word it does not count.
     bool isOnlyModifier(std::string_view lowerWord);
+    // Whether WordNet's corpora tagged the lower-case word more often as an adjective or an adverb
+    // than as a noun or a verb ("good", "best").
+    bool isMostlyModifier(std::string_view lowerWord);
     // Whether the lower-case word is one of the rare words.
     bool isRare(std::string_view lowerWord);
     // The words the lists spell in lower case (no names), up to rarestLevel, at most `maxEdits` edits (a
@@ -74,6 +77,7 @@ private:
     static constexpr std::uint8_t noun = 1u << 1;
     static constexpr std::uint8_t verb = 1u << 2;
     static constexpr std::uint8_t modifiers = 1u << 3 | 1u << 4 | 1u << 5; // adjective, adverb, satellite
+    static constexpr std::uint8_t mostlyModifier = 1u << 7; // tagged so more often than otherwise
     // Whether the parts of speech counted for the word, or the word it is a plural of, include
     // every one of `required` and none but `allowed`.
     bool hasPartsOfSpeech(std::string_view lowerWord, std::uint8_t required, std::uint8_t allowed);

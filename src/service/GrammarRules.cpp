@@ -150,9 +150,9 @@ private:
     }
     // "good enough", "asleep;", "seriously for": a describing word with no noun after it to
     // describe, so nothing owned follows a possessive before it.
-    bool isModifierEndingPhrase(std::size_t index) const {
+    bool isModifierEndingPhrase(std::size_t index, const IsWord& isModifier) const {
         std::string_view next = ahead(index, 1);
-        return isBareWord(index) && word(index) != "own" && classes_.isOnlyModifier(word(index)) &&
+        return isBareWord(index) && word(index) != "own" && isModifier(word(index)) &&
                (endsClause(index) || sets_.prepositions.contains(next) || sets_.coordinators.contains(next) ||
                 sets_.modifierClosers.contains(next));
     }
@@ -194,7 +194,8 @@ private:
     bool meansTooByItsPlace(std::size_t index) const {
         std::string_view before = previous(index);
         std::string_view after = ahead(index, 1);
-        bool adverbEndingPhrase = after.ends_with("ly") && isModifierEndingPhrase(index + 1);
+        bool adverbEndingPhrase =
+            after.ends_with("ly") && isModifierEndingPhrase(index + 1, classes_.isOnlyModifier);
         bool endsAfterOwnedNoun =
             endsSentence(index) && index >= 2 && joinedToPrevious(index) && joinedToPrevious(index - 1) &&
             (sets_.articles.contains(word(index - 2)) || sets_.possessives.contains(word(index - 2))) &&
@@ -246,7 +247,8 @@ private:
             to("their");
         } else if ((current == "their" || current == "there") &&
                    (sets_.theyAreNext.contains(after) ||
-                    (current == "their" && !after.empty() && isModifierEndingPhrase(index + 1)))) {
+                    (current == "their" && !after.empty() &&
+                     isModifierEndingPhrase(index + 1, classes_.isOnlyModifier)))) {
             to("they're");
         } else if (current == "your" && sets_.youAreNext.contains(after)) {
             to("you're");
@@ -285,10 +287,12 @@ private:
         } else if (current == "its" &&
                    (sets_.itIsNext.contains(after) || sets_.prepositions.contains(after) ||
                     sets_.possessives.contains(after) ||
-                    (!after.empty() && startsClause(index) && isModifierEndingPhrase(index + 1)))) {
+                    (!after.empty() && startsClause(index) &&
+                     isModifierEndingPhrase(index + 1, classes_.isMostlyModifier)))) {
             // A possessive is followed by what it owns, never by a preposition or another possessive
             // ("its in the lap", "its his"), nor at the start of a clause by a describing word that
-            // ends the phrase ("when its written").
+            // ends the phrase ("when its written", "if its good enough"). "They did their best for"
+            // keeps "their": only words never tagged otherwise count there.
             to("it's");
         } else if (current == "it's" &&
                    (after == "own" || afterPreposition ||

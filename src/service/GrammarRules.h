@@ -37,6 +37,7 @@ struct WordClasses {
     IsWord isOnlyNoun;        // only ever a noun ("attention", "wife")
     IsWord isNounNotModifier; // a noun and never an adjective or an adverb ("case")
     IsWord isOnlyModifier;    // only ever an adjective or an adverb ("asleep", "seriously")
+    IsWord isMostlyModifier;  // more often an adjective or an adverb than not ("good", "best")
 };
 
 // The rules and the word lists they read from the rule tables.

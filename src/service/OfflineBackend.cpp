@@ -284,6 +284,7 @@ private:
             [this](std::string_view word) { return spelling_.isOnlyEnglishNoun(word); },
             [this](std::string_view word) { return spelling_.isEnglishNounNotModifier(word); },
             [this](std::string_view word) { return spelling_.isOnlyEnglishModifier(word); },
+            [this](std::string_view word) { return spelling_.isMostlyEnglishModifier(word); },
         };
         for (const grammar::Change& change : grammar_.check(tokens, classes)) {
             std::size_t index = wordOfToken[change.index];
