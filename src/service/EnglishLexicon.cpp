@@ -83,32 +83,35 @@ void EnglishLexicon::loadSenseCounts() {
 
 // WordNet's index of each part of speech, beside its sense counts: lines "lemma pos ..." for every
 // word it knows, so the words its corpora never tagged get their parts of speech too. A word its
-// exception lists give as a form of another ("are" of "be") keeps none: its base was counted, and
+// exception lists give as a form of another ("are" of "be") gets none: its base was counted, and
 // the index's sense of the form ("are", a unit of area) is not what a writer means.
-void EnglishLexicon::loadUncountedPartsOfSpeech() {
+std::unordered_map<std::string, std::uint8_t> EnglishLexicon::readIndexedPartsOfSpeech() const {
     struct Part {
         std::string_view name;
         std::uint8_t bit;
     };
     constexpr std::array<Part, 4> parts{{{"noun", noun}, {"verb", verb}, {"adj", 1u << 3}, {"adv", 1u << 4}}};
     std::filesystem::path folder = senseCounts_.parent_path();
+    auto firstWord = [](const std::string& line) { return std::string_view(line).substr(0, line.find(' ')); };
     std::unordered_set<std::string> formsOfOthers;
-    std::string word;
-    std::string rest;
+    std::string line;
     for (const Part& part : parts) {
         std::ifstream exceptions(folder / (std::string(part.name) + ".exc"));
-        while (exceptions >> word && std::getline(exceptions, rest))
-            formsOfOthers.insert(word);
+        while (std::getline(exceptions, line))
+            formsOfOthers.emplace(firstWord(line));
     }
-    std::unordered_map<std::string, std::uint8_t> uncounted;
+    std::unordered_map<std::string, std::uint8_t> indexed;
+    indexed.reserve(100000);
     for (const Part& part : parts) {
         std::ifstream index(folder / ("index." + std::string(part.name)));
-        while (index >> word && std::getline(index, rest))
-            if (word.find('_') == std::string::npos && !partsOfSpeech_.contains(word) &&
-                !formsOfOthers.contains(word))
-                uncounted[word] |= part.bit;
+        while (std::getline(index, line)) {
+            std::string word(firstWord(line));
+            // The licence at the head of each file is indented.
+            if (!word.empty() && word.find('_') == std::string::npos && !formsOfOthers.contains(word))
+                indexed[word] |= part.bit;
+        }
     }
-    partsOfSpeech_.merge(uncounted);
+    return indexed;
 }
 
 std::uint32_t EnglishLexicon::countOf(const std::string& lowerWord) const {
@@ -151,12 +154,14 @@ std::uint32_t EnglishLexicon::usage(std::string_view lowerWord) {
     return 0;
 }
 
-// The rare words are read on a thread of their own while the other lists are read and their
-// tree is built: each takes a good part of the time the service needs to start.
+// The rare words and WordNet's index are read on threads of their own while the other lists are
+// read and their tree is built: each takes a good part of the time the service needs to start.
 void EnglishLexicon::load() {
     std::call_once(loaded_, [this] {
         std::future<std::vector<std::string>> rare =
             std::async(std::launch::async, [this] { return readRareWords(); });
+        std::future<std::unordered_map<std::string, std::uint8_t>> indexed =
+            std::async(std::launch::async, [this] { return readIndexedPartsOfSpeech(); });
         loadListedWords();
         std::vector<std::string_view> offered;
         offered.reserve(lowerLevels_.size());
@@ -165,7 +170,9 @@ void EnglishLexicon::load() {
                 offered.push_back(word);
         trie_ = WordTrie(std::move(offered));
         loadSenseCounts();
-        loadUncountedPartsOfSpeech();
+        // Only the words the counts leave out: a key already there stays as it is.
+        std::unordered_map<std::string, std::uint8_t> uncounted = indexed.get();
+        partsOfSpeech_.merge(uncounted);
         rareWords_ = rare.get();
         std::erase_if(rareWords_, [this](const std::string& word) { return lowerLevels_.contains(word); });
         rareWords_.shrink_to_fit();

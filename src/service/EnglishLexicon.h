@@ -84,7 +84,7 @@ private:
     void loadListedWords();
     std::vector<std::string> readRareWords() const;
     void loadSenseCounts();
-    void loadUncountedPartsOfSpeech();
+    std::unordered_map<std::string, std::uint8_t> readIndexedPartsOfSpeech() const;
     std::uint32_t countOf(const std::string& lowerWord) const;
 
     std::filesystem::path directory_;

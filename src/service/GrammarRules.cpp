@@ -103,6 +103,18 @@ private:
                            });
     }
 
+    // "a bandwagon affect": after an article and a singular noun, "affect" is no verb of the noun,
+    // which would take "affects", unless a verb before the article takes the noun for its own
+    // ("does the change affect", "let the child affect").
+    bool isAfterArticleAndNoun(std::size_t index) const {
+        if (index < 2 || !joinedToPrevious(index) || !joinedToPrevious(index - 1) ||
+            !sets_.articles.contains(word(index - 2)) ||
+            (index >= 3 && sets_.notASubjectAfter.contains(word(index - 3))))
+            return false;
+        std::string_view before = word(index - 1);
+        return !before.ends_with("s") && isBareWord(index - 1) && classes_.isOnlyNoun(before);
+    }
+
     void change(std::size_t index, std::string_view replacement, FixReason reason) {
         changes_.push_back(Change{index, textcase::inCaseOf(replacement, tokens_[index].text), reason});
     }
@@ -188,6 +200,7 @@ private:
         std::string_view verb = ahead(index, 2);
         return isBareWord(index + 1) && !after.ends_with("ed") && !after.ends_with("ly") &&
                !sets_.itIsNext.contains(after) && !classes_.isOnlyModifier(after) &&
+               !classes_.isMostlyModifier(after) &&
                (sets_.beVerb.contains(verb) || sets_.auxiliaries.contains(verb));
     }
     // "to slowly.", "his dream to.", "had to many": "to" where no verb can follow it.
@@ -282,7 +295,7 @@ private:
             to("affect");
         } else if (current == "affect" &&
                    (sets_.effectPrevious.contains(before) || sets_.effectNext.contains(after) ||
-                    isAdjectiveAfterArticle(index))) {
+                    isAdjectiveAfterArticle(index) || isAfterArticleAndNoun(index))) {
             to("effect");
         } else if (current == "its" &&
                    (sets_.itIsNext.contains(after) || sets_.prepositions.contains(after) ||

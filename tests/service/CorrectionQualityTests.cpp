@@ -123,6 +123,8 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Cut it loose.",
              "A man who's tall and a woman who's kind.",
              "You're good people.",
+             "Does the change affect you?",
+             "The child who's sick was sent home, and it's sad.",
              "The tips discussed there are valid.",
          })
         EXPECT_EQ(suggestionOf(text), text);
@@ -216,6 +218,7 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"Nothing can she loose.", "Nothing can she lose."},
         {"Will the change effect us?", "Will the change affect us?"},
         {"It will have affect for new users.", "It will have effect for new users."},
+        {"The greenhouse affect is real.", "The greenhouse effect is real."},
         {"A singer who's vocal skills are fading.", "A singer whose vocal skills are fading."},
         // Words WordNet's corpora never tagged take their parts of speech from its index.
         {"The tribes kept there nomadic herds.", "The tribes kept their nomadic herds."},
