@@ -101,7 +101,6 @@ std::unordered_map<std::string, std::uint8_t> EnglishLexicon::readIndexedPartsOf
             formsOfOthers.emplace(firstWord(line));
     }
     std::unordered_map<std::string, std::uint8_t> indexed;
-    indexed.reserve(100000);
     for (const Part& part : parts) {
         std::ifstream index(folder / ("index." + std::string(part.name)));
         while (std::getline(index, line)) {
