@@ -174,18 +174,17 @@ private:
     // lies the", "there remains a").
     bool ownedAfterThere(std::size_t index) const {
         std::string_view before = previous(index);
-        if (tokens_[index].startsSentence ||
+        std::string_view next = ahead(index, 1);
+        if (next.empty() || tokens_[index].startsSentence ||
             (joinedToPrevious(index) &&
              (sets_.beVerb.contains(before) || sets_.auxiliaries.contains(before))))
             return false;
-        if (isBareWord(index + 1) && classes_.isOnlyNoun(ahead(index, 1)))
+        if (isBareWord(index + 1) && classes_.isOnlyNoun(next))
             return true;
-        if (startsClause(index) || sets_.articles.contains(ahead(index, 2)) ||
-            ahead(index, 1).ends_with("ed"))
+        if (startsClause(index) || sets_.articles.contains(ahead(index, 2)) || next.ends_with("ed"))
             return false;
-        bool modifierThenNoun =
-            classes_.isOnlyModifier(ahead(index, 1)) && !ahead(index, 2).empty() && isNoun(index + 2);
-        return !ahead(index, 1).empty() && (isNoun(index + 1) || modifierThenNoun);
+        return isNoun(index + 1) ||
+               (classes_.isOnlyModifier(next) && !ahead(index, 2).empty() && isNoun(index + 2));
     }
     // "children who's verbal skills", "you're verbal skills": a describing word and then a noun it
     // describes are owned.
@@ -243,14 +242,13 @@ private:
         // "sat their crocheting": where someone stays, then what they do.
         bool placeAfterStayVerb = sets_.stayVerbs.contains(before) && joinedToPrevious(index) &&
                                   after.size() > 4 && after.ends_with("ing");
-        // "was their.", "lived their for": a possessive never ends a clause nor stands before a
-        // preposition.
-        bool endsClause = this->endsClause(index);
         if ((current == "their" || current == "they're") &&
             (sets_.beVerb.contains(after) || (beVerbBefore && sets_.thereNext.contains(after)) ||
              existentialVerbAfter || placeAfterStayVerb ||
-             (current == "their" &&
-              (endsClause || sets_.prepositions.contains(after) || sets_.coordinators.contains(after))))) {
+             (current == "their" && (endsClause(index) || sets_.prepositions.contains(after) ||
+                                     sets_.coordinators.contains(after))))) {
+            // "was their.", "lived their for", "are their but": a possessive never ends a clause
+            // nor stands before a preposition or a conjunction.
             to("there");
         } else if ((current == "there" || current == "they're") && after == "own") {
             to("their");
@@ -304,8 +302,9 @@ private:
                      isModifierEndingPhrase(index + 1, classes_.isMostlyModifier)))) {
             // A possessive is followed by what it owns, never by a preposition or another possessive
             // ("its in the lap", "its his"), nor at the start of a clause by a describing word that
-            // ends the phrase ("when its written", "if its good enough"). "They did their best for"
-            // keeps "their": only words never tagged otherwise count there.
+            // ends the phrase ("when its written", "if its good enough"). Mostly describing words
+            // count here, where the clause start keeps "did its best to" apart; after "their"
+            // only words never tagged otherwise do ("did their best for").
             to("it's");
         } else if (current == "it's" &&
                    (after == "own" || afterPreposition ||
