@@ -186,12 +186,15 @@ private:
         return isNoun(index + 1) ||
                (classes_.isOnlyModifier(next) && !ahead(index, 2).empty() && isNoun(index + 2));
     }
-    // "children who's verbal skills", "you're verbal skills": a describing word and then a noun it
-    // describes are owned.
+    // "children who's verbal skills", "the sea, who's gently awful stirrings": a describing word,
+    // perhaps after an adverb, and then a noun it describes are owned.
     bool modifierThenNoun(std::size_t index) const {
-        std::string_view next = ahead(index, 1);
-        return isBareWord(index + 1) && classes_.isOnlyModifier(next) && !next.ends_with("ly") &&
-               !ahead(index, 2).empty() && isNoun(index + 2);
+        std::size_t modifier = index + 1;
+        if (ahead(index, 1).ends_with("ly") && classes_.isOnlyModifier(ahead(index, 1)))
+            ++modifier;
+        std::string_view described = ahead(index, modifier - index);
+        return isBareWord(modifier) && classes_.isOnlyModifier(described) && !described.ends_with("ly") &&
+               !ahead(index, modifier - index + 1).empty() && isNoun(modifier + 1);
     }
     // "it's quaintness was": "it is" and a noun are no subject of the verb after them.
     bool ownerOfVerbAfter(std::size_t index) const {

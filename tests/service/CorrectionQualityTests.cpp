@@ -121,7 +121,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "It's time we left.",
              "I want to quickly finish what I was referring to.",
              "Cut it loose.",
-             "A man who's tall and a woman who's kind.",
+             "A man who's tall and a woman who's deeply kind.",
              "You're good people.",
              "Does the change affect you?",
              "The child who's sick was sent home, and it's sad.",
@@ -220,6 +220,7 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"It will have affect for new users.", "It will have effect for new users."},
         {"The greenhouse affect is real.", "The greenhouse effect is real."},
         {"A singer who's vocal skills are fading.", "A singer whose vocal skills are fading."},
+        {"A town who's fiercely proud people cheered.", "A town whose fiercely proud people cheered."},
         // Words WordNet's corpora never tagged take their parts of speech from its index.
         {"The tribes kept there nomadic herds.", "The tribes kept their nomadic herds."},
         {"A shop who's markup is high.", "A shop whose markup is high."},
