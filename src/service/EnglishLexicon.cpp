@@ -7,6 +7,7 @@
 #include <array>
 #include <fstream>
 #include <future>
+#include <unordered_set>
 
 namespace clarivo::service {
 namespace {
@@ -58,6 +59,8 @@ void EnglishLexicon::loadSenseCounts() {
     std::string key;
     unsigned sense = 0;
     std::uint32_t count = 0;
+    // Per word the times it was tagged as a modifier less the times as a noun or a verb.
+    std::unordered_map<std::string, std::int64_t> modifierLead;
     while (counts >> key >> sense >> count) {
         std::size_t end = key.find('%');
         if (end == std::string::npos || key.find('_') < end || end + 1 >= key.size())
@@ -67,9 +70,47 @@ void EnglishLexicon::loadSenseCounts() {
         // The digit after "%" is the synset type: 1 noun, 2 verb, 3 adjective, 4 adverb, 5 satellite
         // adjective.
         int type = key[end + 1] - '0';
-        if (type >= 1 && type <= 5)
-            partsOfSpeech_[lemma] |= static_cast<std::uint8_t>(1u << type);
+        if (type < 1 || type > 5)
+            continue;
+        std::uint8_t part = static_cast<std::uint8_t>(1u << type);
+        partsOfSpeech_[lemma] |= part;
+        modifierLead[lemma] += (part & modifiers) ? std::int64_t(count) : -std::int64_t(count);
     }
+    for (const auto& [lemma, lead] : modifierLead)
+        if (lead > 0)
+            partsOfSpeech_[lemma] |= mostlyModifier;
+}
+
+// WordNet's index of each part of speech, beside its sense counts: lines "lemma pos ..." for every
+// word it knows, so the words its corpora never tagged get their parts of speech too. A word its
+// exception lists give as a form of another ("are" of "be") gets none: its base was counted, and
+// the index's sense of the form ("are", a unit of area) is not what a writer means.
+std::unordered_map<std::string, std::uint8_t> EnglishLexicon::readIndexedPartsOfSpeech() const {
+    struct Part {
+        std::string_view name;
+        std::uint8_t bit;
+    };
+    constexpr std::array<Part, 4> parts{{{"noun", noun}, {"verb", verb}, {"adj", 1u << 3}, {"adv", 1u << 4}}};
+    std::filesystem::path folder = senseCounts_.parent_path();
+    auto firstWord = [](const std::string& line) { return std::string_view(line).substr(0, line.find(' ')); };
+    std::unordered_set<std::string> formsOfOthers;
+    std::string line;
+    for (const Part& part : parts) {
+        std::ifstream exceptions(folder / (std::string(part.name) + ".exc"));
+        while (std::getline(exceptions, line))
+            formsOfOthers.emplace(firstWord(line));
+    }
+    std::unordered_map<std::string, std::uint8_t> indexed;
+    for (const Part& part : parts) {
+        std::ifstream index(folder / ("index." + std::string(part.name)));
+        while (std::getline(index, line)) {
+            std::string word(firstWord(line));
+            // The licence at the head of each file is indented.
+            if (!word.empty() && word.find('_') == std::string::npos && !formsOfOthers.contains(word))
+                indexed[word] |= part.bit;
+        }
+    }
+    return indexed;
 }
 
 std::uint32_t EnglishLexicon::countOf(const std::string& lowerWord) const {
@@ -112,12 +153,14 @@ std::uint32_t EnglishLexicon::usage(std::string_view lowerWord) {
     return 0;
 }
 
-// The rare words are read on a thread of their own while the other lists are read and their
-// tree is built: each takes a good part of the time the service needs to start.
+// The rare words and WordNet's index are read on threads of their own while the other lists are
+// read and their tree is built: each takes a good part of the time the service needs to start.
 void EnglishLexicon::load() {
     std::call_once(loaded_, [this] {
         std::future<std::vector<std::string>> rare =
             std::async(std::launch::async, [this] { return readRareWords(); });
+        std::future<std::unordered_map<std::string, std::uint8_t>> indexed =
+            std::async(std::launch::async, [this] { return readIndexedPartsOfSpeech(); });
         loadListedWords();
         std::vector<std::string_view> offered;
         offered.reserve(lowerLevels_.size());
@@ -126,6 +169,9 @@ void EnglishLexicon::load() {
                 offered.push_back(word);
         trie_ = WordTrie(std::move(offered));
         loadSenseCounts();
+        // Only the words the counts leave out: a key already there stays as it is.
+        std::unordered_map<std::string, std::uint8_t> uncounted = indexed.get();
+        partsOfSpeech_.merge(uncounted);
         rareWords_ = rare.get();
         std::erase_if(rareWords_, [this](const std::string& word) { return lowerLevels_.contains(word); });
         rareWords_.shrink_to_fit();
@@ -218,6 +264,14 @@ bool EnglishLexicon::isOnlyNoun(std::string_view lowerWord) {
 
 bool EnglishLexicon::isNounNotModifier(std::string_view lowerWord) {
     return hasPartsOfSpeech(lowerWord, noun, noun | verb);
+}
+
+bool EnglishLexicon::isOnlyModifier(std::string_view lowerWord) {
+    return hasPartsOfSpeech(lowerWord, 0, modifiers | mostlyModifier);
+}
+
+bool EnglishLexicon::isMostlyModifier(std::string_view lowerWord) {
+    return hasPartsOfSpeech(lowerWord, mostlyModifier, 0xff);
 }
 
 bool EnglishLexicon::isRare(std::string_view lowerWord) {

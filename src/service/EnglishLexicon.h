@@ -58,6 +58,12 @@ public:
     // Whether WordNet counts a noun's sense for the lower-case word, or the word it is a plural of,
     // and no adjective's or adverb's ("case", "pilot"; not "home", "mine").
     bool isNounNotModifier(std::string_view lowerWord);
+    // Whether every sense WordNet counts for the lower-case word is an adjective's or an adverb's
+    // ("asleep", "seriously"); false for a word it does not count.
+    bool isOnlyModifier(std::string_view lowerWord);
+    // Whether WordNet's corpora tagged the lower-case word more often as an adjective or an adverb
+    // than as a noun or a verb ("good", "best").
+    bool isMostlyModifier(std::string_view lowerWord);
     // Whether the lower-case word is one of the rare words.
     bool isRare(std::string_view lowerWord);
     // The words the lists spell in lower case (no names), up to rarestLevel, at most `maxEdits` edits (a
@@ -70,12 +76,15 @@ private:
     // WordNet's parts of speech, as bits 1 << its synset type.
     static constexpr std::uint8_t noun = 1u << 1;
     static constexpr std::uint8_t verb = 1u << 2;
+    static constexpr std::uint8_t modifiers = 1u << 3 | 1u << 4 | 1u << 5; // adjective, adverb, satellite
+    static constexpr std::uint8_t mostlyModifier = 1u << 7; // tagged so more often than otherwise
     // Whether the parts of speech counted for the word, or the word it is a plural of, include
     // every one of `required` and none but `allowed`.
     bool hasPartsOfSpeech(std::string_view lowerWord, std::uint8_t required, std::uint8_t allowed);
     void loadListedWords();
     std::vector<std::string> readRareWords() const;
     void loadSenseCounts();
+    std::unordered_map<std::string, std::uint8_t> readIndexedPartsOfSpeech() const;
     std::uint32_t countOf(const std::string& lowerWord) const;
 
     std::filesystem::path directory_;

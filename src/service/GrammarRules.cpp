@@ -22,10 +22,8 @@ bool isAllCapitals(std::string_view word) {
 
 class Rules {
 public:
-    Rules(const GrammarRules& grammar, const std::vector<Token>& tokens, const IsWord& isWord,
-          const IsWord& isOnlyNoun, const IsWord& isNounNotModifier)
-        : grammar_(grammar), sets_(grammar.sets()), tokens_(tokens), isWord_(isWord), isOnlyNoun_(isOnlyNoun),
-          isNounNotModifier_(isNounNotModifier) {
+    Rules(const GrammarRules& grammar, const std::vector<Token>& tokens, const WordClasses& classes)
+        : grammar_(grammar), sets_(grammar.sets()), tokens_(tokens), classes_(classes) {
         for (const Token& token : tokens)
             lowered_.push_back(textcase::lower(token.text));
     }
@@ -73,12 +71,12 @@ private:
         if (stem.ends_with("i"))
             stem.back() = 'y';
         bool doubled = stem.size() > 2 && stem[stem.size() - 1] == stem[stem.size() - 2];
-        return isWord_(stem) || (doubled && isWord_(stem.substr(0, stem.size() - 1)));
+        return classes_.isWord(stem) || (doubled && classes_.isWord(stem.substr(0, stem.size() - 1)));
     }
 
     // "better in math then in history": a comparative a few words back in the same clause.
     bool comparesInClause(std::size_t index) const {
-        constexpr std::size_t reach = 4;
+        constexpr std::size_t reach = 5;
         if (index + 1 >= tokens_.size() || !joinedToNext(index) ||
             sets_.thenPrevious.contains(previous(index)))
             return false;
@@ -105,6 +103,18 @@ private:
                            });
     }
 
+    // "a bandwagon affect": after an article and a singular noun, "affect" is no verb of the noun,
+    // which would take "affects", unless a verb before the article takes the noun for its own
+    // ("does the change affect", "let the child affect").
+    bool isAfterArticleAndNoun(std::size_t index) const {
+        if (index < 2 || !joinedToPrevious(index) || !joinedToPrevious(index - 1) ||
+            !sets_.articles.contains(word(index - 2)) ||
+            (index >= 3 && sets_.notASubjectAfter.contains(word(index - 3))))
+            return false;
+        std::string_view before = word(index - 1);
+        return !before.ends_with("s") && isBareWord(index - 1) && classes_.isOnlyNoun(before);
+    }
+
     void change(std::size_t index, std::string_view replacement, FixReason reason) {
         changes_.push_back(Change{index, textcase::inCaseOf(replacement, tokens_[index].text), reason});
     }
@@ -119,6 +129,97 @@ private:
             change(index, *an ? "an" : "a", FixReason::article);
     }
 
+    // The word `step` places after `index` when only spaces separate them, otherwise none.
+    std::string_view ahead(std::size_t index, std::size_t step) const {
+        for (std::size_t at = index; at < index + step; ++at)
+            if (!joinedToNext(at))
+                return "";
+        return word(index + step);
+    }
+    // Whether a mark or the end of the text follows the word.
+    bool endsClause(std::size_t index) const {
+        return index + 1 >= tokens_.size() ||
+               tokens_[index + 1].before.find_first_of(".,;:!?") != std::string_view::npos;
+    }
+    bool endsSentence(std::size_t index) const {
+        return index + 1 >= tokens_.size() ||
+               tokens_[index + 1].before.find_first_of(".!?") != std::string_view::npos;
+    }
+    // "when its written", "but its his": the word opens the sentence, follows a mark or a
+    // conjunction.
+    bool startsClause(std::size_t index) const {
+        return tokens_[index].startsSentence || !joinedToPrevious(index) ||
+               sets_.itSubjectAfter.contains(previous(index));
+    }
+    // A lower-case word that is neither an article nor an "-ing" form.
+    bool isBareWord(std::size_t index) const {
+        return index < tokens_.size() && textcase::startsLower(tokens_[index].text) &&
+               !sets_.articles.contains(word(index)) && !word(index).ends_with("ing");
+    }
+    bool isNoun(std::size_t index) const {
+        return isBareWord(index) &&
+               (classes_.isOnlyNoun(word(index)) || classes_.isNounNotModifier(word(index)));
+    }
+    // "good enough", "asleep;", "seriously for": a describing word with no noun after it to
+    // describe, so nothing owned follows a possessive before it.
+    bool isModifierEndingPhrase(std::size_t index, const IsWord& isModifier) const {
+        std::string_view next = ahead(index, 1);
+        return isBareWord(index) && word(index) != "own" && isModifier(word(index)) &&
+               (endsClause(index) || sets_.prepositions.contains(next) || sets_.coordinators.contains(next) ||
+                sets_.modifierClosers.contains(next));
+    }
+    // "lost there bones", "send there kids to", "of there respective owners": a noun, or a
+    // describing word and a noun, after "there" is what someone owns, unless a verb before asks
+    // whether it exists ("is there time") or "there" opens a clause whose verb follows ("and there
+    // lies the", "there remains a").
+    bool ownedAfterThere(std::size_t index) const {
+        std::string_view before = previous(index);
+        std::string_view next = ahead(index, 1);
+        if (next.empty() || tokens_[index].startsSentence ||
+            (joinedToPrevious(index) &&
+             (sets_.beVerb.contains(before) || sets_.auxiliaries.contains(before))))
+            return false;
+        if (isBareWord(index + 1) && classes_.isOnlyNoun(next))
+            return true;
+        if (startsClause(index) || sets_.articles.contains(ahead(index, 2)) || next.ends_with("ed"))
+            return false;
+        return isNoun(index + 1) ||
+               (classes_.isOnlyModifier(next) && !ahead(index, 2).empty() && isNoun(index + 2));
+    }
+    // "children who's verbal skills", "the sea, who's gently awful stirrings": a describing word,
+    // perhaps after an adverb, and then a noun it describes are owned.
+    bool modifierThenNoun(std::size_t index) const {
+        std::size_t modifier = index + 1;
+        if (ahead(index, 1).ends_with("ly") && classes_.isOnlyModifier(ahead(index, 1)))
+            ++modifier;
+        std::string_view described = ahead(index, modifier - index);
+        return isBareWord(modifier) && classes_.isOnlyModifier(described) && !described.ends_with("ly") &&
+               !ahead(index, modifier - index + 1).empty() && isNoun(modifier + 1);
+    }
+    // "it's quaintness was": "it is" and a noun are no subject of the verb after them.
+    bool ownerOfVerbAfter(std::size_t index) const {
+        std::string_view after = ahead(index, 1);
+        std::string_view verb = ahead(index, 2);
+        return isBareWord(index + 1) && !after.ends_with("ed") && !after.ends_with("ly") &&
+               !sets_.itIsNext.contains(after) && !classes_.isOnlyModifier(after) &&
+               !classes_.isMostlyModifier(after) &&
+               (sets_.beVerb.contains(verb) || sets_.auxiliaries.contains(verb));
+    }
+    // "to slowly.", "his dream to.", "had to many": "to" where no verb can follow it.
+    bool meansTooByItsPlace(std::size_t index) const {
+        std::string_view before = previous(index);
+        std::string_view after = ahead(index, 1);
+        bool adverbEndingPhrase =
+            after.ends_with("ly") && isModifierEndingPhrase(index + 1, classes_.isOnlyModifier);
+        bool endsAfterOwnedNoun =
+            endsSentence(index) && index >= 2 && joinedToPrevious(index) && joinedToPrevious(index - 1) &&
+            (sets_.articles.contains(word(index - 2)) || sets_.possessives.contains(word(index - 2))) &&
+            classes_.isNounNotModifier(before);
+        bool degreeAfterHave =
+            joinedToPrevious(index) && sets_.haveVerb.contains(before) && sets_.tooNext.contains(after);
+        return adverbEndingPhrase || endsAfterOwnedNoun || degreeAfterHave;
+    }
+
     void confusable(std::size_t index) {
         std::string_view current = word(index);
         std::string_view before = previous(index);
@@ -131,10 +232,10 @@ private:
         // "shopping" only as a noun, yet after "you're" it is the verb going on.
         bool bareWordNext = !after.empty() && textcase::startsLower(tokens_[index + 1].text) &&
                             !sets_.articles.contains(after) && !after.ends_with("ing");
-        bool nounNext = bareWordNext && isOnlyNoun_(after);
+        bool nounNext = bareWordNext && classes_.isOnlyNoun(after);
         // "state you're case", "the plane who's pilot fell": what follows "you are" or "who is"
         // is never a noun that is also a verb; a word that may describe is left alone.
-        bool ownedNext = bareWordNext && !after.ends_with("ed") && isNounNotModifier_(after);
+        bool ownedNext = bareWordNext && !after.ends_with("ed") && classes_.isNounNotModifier(after);
         bool afterPreposition =
             sets_.prepositions.contains(before) && joinedToPrevious(index) && !after.empty();
         // "their will be", "their had been": a possessive is never followed by a verb.
@@ -144,29 +245,29 @@ private:
         // "sat their crocheting": where someone stays, then what they do.
         bool placeAfterStayVerb = sets_.stayVerbs.contains(before) && joinedToPrevious(index) &&
                                   after.size() > 4 && after.ends_with("ing");
-        // "was their.": a possessive never ends a clause.
-        bool endsClause = index + 1 == tokens_.size() ||
-                          tokens_[index + 1].before.find_first_of(".,;:!?") != std::string_view::npos;
         if ((current == "their" || current == "they're") &&
             (sets_.beVerb.contains(after) || (beVerbBefore && sets_.thereNext.contains(after)) ||
-             existentialVerbAfter || placeAfterStayVerb || (current == "their" && endsClause))) {
+             existentialVerbAfter || placeAfterStayVerb ||
+             (current == "their" && (endsClause(index) || sets_.prepositions.contains(after) ||
+                                     sets_.coordinators.contains(after))))) {
+            // "was their.", "lived their for", "are their but": a possessive never ends a clause
+            // nor stands before a preposition or a conjunction.
             to("there");
         } else if ((current == "there" || current == "they're") && after == "own") {
             to("their");
-        } else if (current == "there" && nounNext && !tokens_[index].startsSentence &&
-                   !(joinedToPrevious(index) &&
-                     (sets_.beVerb.contains(before) || sets_.auxiliaries.contains(before)))) {
-            // "lost there bones": a noun after "there" is what someone owns, unless a verb before
-            // asks whether it exists ("is there time").
+        } else if (current == "there" && ownedAfterThere(index)) {
             to("their");
         } else if (current == "they're" && afterPreposition) {
             to("their");
-        } else if ((current == "their" || current == "there") && sets_.theyAreNext.contains(after)) {
+        } else if ((current == "their" || current == "there") &&
+                   (sets_.theyAreNext.contains(after) ||
+                    (current == "their" && !after.empty() &&
+                     isModifierEndingPhrase(index + 1, classes_.isOnlyModifier)))) {
             to("they're");
         } else if (current == "your" && sets_.youAreNext.contains(after)) {
             to("you're");
         } else if ((current == "you're" || current == "who's") &&
-                   (after == "own" || afterPreposition || ownedNext)) {
+                   (after == "own" || afterPreposition || ownedNext || modifierThenNoun(index))) {
             to(current == "you're" ? "your" : "whose");
         } else if (current == "then" && joinedToPrevious(index) && joinedToNext(index) &&
                    (isComparative(before) || sets_.thanPrevious.contains(before) ||
@@ -178,30 +279,40 @@ private:
         } else if (current == "than" &&
                    (sets_.thenPrevious.contains(before) || tokens_[index].startsSentence)) {
             to("then");
-        } else if (current == "to" &&
-                   ((joinedToNext(index) && sets_.tooPrevious.contains(before) &&
-                     sets_.tooNext.contains(after)) ||
-                    after == "much" || sets_.modal.contains(after) || setOffByCommas(index))) {
+        } else if (current == "to" && ((joinedToNext(index) && sets_.tooPrevious.contains(before) &&
+                                        sets_.tooNext.contains(after)) ||
+                                       after == "much" || sets_.modal.contains(after) ||
+                                       setOffByCommas(index) || meansTooByItsPlace(index))) {
             // No verb after "to" is a modal ("you to can") and no object of "to" is "much"; "to"
             // set off by commas is "also".
             to("too");
-        } else if (current == "loose" && sets_.losePrevious.contains(before)) {
+        } else if (current == "loose" &&
+                   (sets_.losePrevious.contains(before) || sets_.possessives.contains(after))) {
             to("lose");
         } else if (current == "lose" && sets_.loosePrevious.contains(before)) {
             to("loose");
-        } else if (current == "effect" && sets_.affectPrevious.contains(before)) {
+        } else if (current == "effect" &&
+                   (sets_.affectPrevious.contains(before) || sets_.objectPronouns.contains(after))) {
             to("affect");
         } else if (current == "affect" &&
-                   (sets_.effectPrevious.contains(before) || after == "of" || after == "on" ||
-                    after == "upon" || isAdjectiveAfterArticle(index))) {
+                   (sets_.effectPrevious.contains(before) || sets_.effectNext.contains(after) ||
+                    isAdjectiveAfterArticle(index) || isAfterArticleAndNoun(index))) {
             to("effect");
         } else if (current == "its" &&
-                   (sets_.itIsNext.contains(after) || sets_.prepositions.contains(after))) {
-            // A possessive is followed by what it owns, never by a preposition: "its in the lap".
+                   (sets_.itIsNext.contains(after) || sets_.prepositions.contains(after) ||
+                    sets_.possessives.contains(after) ||
+                    (!after.empty() && startsClause(index) &&
+                     isModifierEndingPhrase(index + 1, classes_.isMostlyModifier)))) {
+            // A possessive is followed by what it owns, never by a preposition or another possessive
+            // ("its in the lap", "its his"), nor at the start of a clause by a describing word that
+            // ends the phrase ("when its written", "if its good enough"). Mostly describing words
+            // count here, where the clause start keeps "did its best to" apart; after "their"
+            // only words never tagged otherwise do ("did their best for").
             to("it's");
         } else if (current == "it's" &&
                    (after == "own" || afterPreposition ||
-                    (nounNext && joinedToPrevious(index) && !sets_.itIsNext.contains(after)))) {
+                    (nounNext && joinedToPrevious(index) && !sets_.itIsNext.contains(after)) ||
+                    ownerOfVerbAfter(index))) {
             // Inside a clause "it's" + a noun is a possessive ("fits it's criteria"); at its start
             // the noun may be what it is ("It's noon.").
             to("its");
@@ -250,7 +361,7 @@ private:
             form = form.substr(0, form.size() - 1) + "ies";
         else
             form += "s";
-        if (!isWord_(verb) || !isWord_(form))
+        if (!classes_.isWord(verb) || !classes_.isWord(form))
             return std::nullopt;
         return form;
     }
@@ -274,9 +385,7 @@ private:
     const GrammarRules& grammar_;
     const GrammarRules::Sets& sets_;
     const std::vector<Token>& tokens_;
-    const IsWord& isWord_;
-    const IsWord& isOnlyNoun_;
-    const IsWord& isNounNotModifier_;
+    const WordClasses& classes_;
     std::vector<std::string> lowered_;
     std::vector<Change> changes_;
 };
@@ -288,19 +397,22 @@ GrammarRules::GrammarRules(const RuleTables& tables) {
     constexpr std::string_view agreement = "english-agreement.tsv";
     constexpr std::string_view articles = "english-articles.tsv";
     sets_ = Sets{
-        tables.set(confusables, "be-verb"),         tables.set(confusables, "there-next"),
-        tables.set(confusables, "they-are-next"),   tables.set(confusables, "you-are-next"),
-        tables.set(confusables, "than-previous"),   tables.set(confusables, "than-two-previous"),
-        tables.set(confusables, "then-previous"),   tables.set(confusables, "too-previous"),
-        tables.set(confusables, "too-next"),        tables.set(confusables, "lose-previous"),
-        tables.set(confusables, "loose-previous"),  tables.set(confusables, "affect-previous"),
-        tables.set(confusables, "effect-previous"), tables.set(confusables, "it-is-next"),
-        tables.set(confusables, "who-is-next"),     tables.set(confusables, "prepositions"),
-        tables.set(confusables, "auxiliaries"),     tables.set(confusables, "stay-verbs"),
-        tables.set(confusables, "articles"),        tables.set(confusables, "adjective-endings"),
-        tables.set(confusables, "not-comparative"), tables.set(agreement, "irregular-past"),
-        tables.set(agreement, "past-is-base"),      tables.set(agreement, "modal"),
-        tables.set(agreement, "not-a-verb"),        tables.set(agreement, "not-a-subject-after"),
+        tables.set(confusables, "be-verb"),          tables.set(confusables, "there-next"),
+        tables.set(confusables, "they-are-next"),    tables.set(confusables, "you-are-next"),
+        tables.set(confusables, "than-previous"),    tables.set(confusables, "than-two-previous"),
+        tables.set(confusables, "then-previous"),    tables.set(confusables, "too-previous"),
+        tables.set(confusables, "too-next"),         tables.set(confusables, "lose-previous"),
+        tables.set(confusables, "loose-previous"),   tables.set(confusables, "affect-previous"),
+        tables.set(confusables, "effect-previous"),  tables.set(confusables, "it-is-next"),
+        tables.set(confusables, "who-is-next"),      tables.set(confusables, "prepositions"),
+        tables.set(confusables, "auxiliaries"),      tables.set(confusables, "stay-verbs"),
+        tables.set(confusables, "articles"),         tables.set(confusables, "adjective-endings"),
+        tables.set(confusables, "not-comparative"),  tables.set(confusables, "possessives"),
+        tables.set(confusables, "object-pronouns"),  tables.set(confusables, "coordinators"),
+        tables.set(confusables, "have-verb"),        tables.set(confusables, "effect-next"),
+        tables.set(confusables, "modifier-closers"), tables.set(agreement, "irregular-past"),
+        tables.set(agreement, "past-is-base"),       tables.set(agreement, "modal"),
+        tables.set(agreement, "not-a-verb"),         tables.set(agreement, "not-a-subject-after"),
         tables.set(agreement, "it-subject-after"),
     };
     consonantSounds_ = tables.set(articles, "consonant-sound").words();
@@ -331,9 +443,8 @@ std::optional<std::string> GrammarRules::irregularPast(std::string_view word) co
     return found->second;
 }
 
-std::vector<Change> GrammarRules::check(const std::vector<Token>& tokens, const IsWord& isWord,
-                                        const IsWord& isOnlyNoun, const IsWord& isNounNotModifier) const {
-    return Rules(*this, tokens, isWord, isOnlyNoun, isNounNotModifier).run();
+std::vector<Change> GrammarRules::check(const std::vector<Token>& tokens, const WordClasses& classes) const {
+    return Rules(*this, tokens, classes).run();
 }
 
 std::optional<std::string> GrammarRules::contraction(std::string_view word) const {

@@ -27,10 +27,18 @@ struct Change {
     FixReason reason;
 };
 
-// Whether a word is spelled right; or, for the second test, whether a lower-case word is only ever
-// a noun ("attention", "wife"); or, for the third, whether it is a noun and never an adjective or
-// an adverb ("case", "pilot").
+// A test of one word: whether it is spelled right, or whether a lower-case word belongs to a
+// class of words by the senses WordNet counts for it.
 using IsWord = std::function<bool(std::string_view)>;
+
+// What the rules know of a word beyond its neighbours.
+struct WordClasses {
+    IsWord isWord;
+    IsWord isOnlyNoun;        // only ever a noun ("attention", "wife")
+    IsWord isNounNotModifier; // a noun and never an adjective or an adverb ("case")
+    IsWord isOnlyModifier;    // only ever an adjective or an adverb ("asleep", "seriously")
+    IsWord isMostlyModifier;  // more often an adjective or an adverb than not ("good", "best")
+};
 
 // The rules and the word lists they read from the rule tables.
 class GrammarRules {
@@ -39,14 +47,14 @@ public:
         WordSet beVerb, thereNext, theyAreNext, youAreNext, thanPrevious, thanTwoPrevious, thenPrevious,
             tooPrevious, tooNext, losePrevious, loosePrevious, affectPrevious, effectPrevious, itIsNext,
             whoIsNext, prepositions, auxiliaries, stayVerbs, articles, adjectiveEndings, notComparative,
-            irregularPast, pastIsBase, modal, notAVerb, notASubjectAfter, itSubjectAfter;
+            possessives, objectPronouns, coordinators, haveVerb, effectNext, modifierClosers, irregularPast,
+            pastIsBase, modal, notAVerb, notASubjectAfter, itSubjectAfter;
     };
 
     // Throws RuleTableError when a table lacks a set the rules need.
     explicit GrammarRules(const RuleTables& tables);
 
-    std::vector<Change> check(const std::vector<Token>& tokens, const IsWord& isWord,
-                              const IsWord& isOnlyNoun, const IsWord& isNounNotModifier) const;
+    std::vector<Change> check(const std::vector<Token>& tokens, const WordClasses& classes) const;
 
     // The contraction a word without its apostrophe stands for ("dont" gives "don't", "Im"
     // "I'm"), for words that are no English word without it.

@@ -279,12 +279,14 @@ private:
             wordOfToken.push_back(index);
             previousEnd = words_[index].end;
         }
-        auto isWord = [this](std::string_view word) { return spelling_.isCorrect(language_, word); };
-        auto isOnlyNoun = [this](std::string_view word) { return spelling_.isOnlyEnglishNoun(word); };
-        auto isNounNotModifier = [this](std::string_view word) {
-            return spelling_.isEnglishNounNotModifier(word);
+        grammar::WordClasses classes{
+            [this](std::string_view word) { return spelling_.isCorrect(language_, word); },
+            [this](std::string_view word) { return spelling_.isOnlyEnglishNoun(word); },
+            [this](std::string_view word) { return spelling_.isEnglishNounNotModifier(word); },
+            [this](std::string_view word) { return spelling_.isOnlyEnglishModifier(word); },
+            [this](std::string_view word) { return spelling_.isMostlyEnglishModifier(word); },
         };
-        for (const grammar::Change& change : grammar_.check(tokens, isWord, isOnlyNoun, isNounNotModifier)) {
+        for (const grammar::Change& change : grammar_.check(tokens, classes)) {
             std::size_t index = wordOfToken[change.index];
             std::string replacement = change.replacement;
             if (words_[index].startsSentence)

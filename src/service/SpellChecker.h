@@ -83,6 +83,8 @@ public:
     bool isEnglishNounNotModifier(std::string_view lowerWord) {
         return english_.isNounNotModifier(lowerWord);
     }
+    bool isOnlyEnglishModifier(std::string_view lowerWord) { return english_.isOnlyModifier(lowerWord); }
+    bool isMostlyEnglishModifier(std::string_view lowerWord) { return english_.isMostlyModifier(lowerWord); }
     // The English variant that alone spells the lower-case word so, if any.
     std::optional<EnglishLexicon::Variant> englishVariant(std::string_view lowerWord) {
         return english_.regionalVariant(lowerWord);

@@ -110,6 +110,22 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "The smarthost stores the mail.",
              "Here are the keys to navigate the dialogs.",
              "Verify it with gpg, install it with dpkg and write the mbr.",
+             "Its owner was away, and its fur was wet.",
+             "They did their best for the team.",
+             "The firm did its best to help, and its best days are not gone.",
+             "They were happy with their new home.",
+             "It is in their interest to agree.",
+             "I went there today, and we got there first.",
+             "And there lies the problem.",
+             "She was there early.",
+             "It's time we left.",
+             "I want to quickly finish what I was referring to.",
+             "Cut it loose.",
+             "A man who's tall and a woman who's deeply kind.",
+             "You're good people.",
+             "Does the change affect you?",
+             "The child who's sick was sent home, and it's sad.",
+             "The tips discussed there are valid.",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
@@ -180,6 +196,35 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"You to can wear a nose mitten.", "You too can wear a nose mitten."},
         {"Make sure that they, to, receive it.", "Make sure that they, too, receive it."},
         {"If we loose the election, we go.", "If we lose the election, we go."},
+        // By the part of speech of the neighbours: what may follow a possessive, where a verb
+        // must follow "to", what "it's" and a noun do.
+        {"They stayed their for a week.", "They stayed there for a week."},
+        {"The keys are their but the car is gone.", "The keys are there but the car is gone."},
+        {"I think their asleep.", "I think they're asleep."},
+        {"Fortunately, their not coming.", "Fortunately, they're not coming."},
+        {"We cannot grant there request.", "We cannot grant their request."},
+        {"All rights belong to there respective owners.", "All rights belong to their respective owners."},
+        {"Call me when its finished.", "Call me when it's finished."},
+        {"Buy it if its good enough.", "Buy it if it's good enough."},
+        {"Now, its best to wait.", "Now, it's best to wait."},
+        {"Only its his car.", "Only it's his car."},
+        {"But its what's left that counts.", "But it's what's left that counts."},
+        {"It's handle was broken.", "Its handle was broken."},
+        {"You are driving far to quickly.", "You are driving far too quickly."},
+        {"That was his plan to.", "That was his plan too."},
+        {"The list had to many names.", "The list had too many names."},
+        {"She earns more as a nurse now then she did.", "She earns more as a nurse now than she did."},
+        {"Animals loose their fur in spring.", "Animals lose their fur in spring."},
+        {"Nothing can she loose.", "Nothing can she lose."},
+        {"Will the change effect us?", "Will the change affect us?"},
+        {"It will have affect for new users.", "It will have effect for new users."},
+        {"The greenhouse affect is real.", "The greenhouse effect is real."},
+        {"A singer who's vocal skills are fading.", "A singer whose vocal skills are fading."},
+        {"A town who's fiercely proud people cheered.", "A town whose fiercely proud people cheered."},
+        // Words WordNet's corpora never tagged take their parts of speech from its index.
+        {"The tribes kept there nomadic herds.", "The tribes kept their nomadic herds."},
+        {"A shop who's markup is high.", "A shop whose markup is high."},
+        {"He tried to officiously for hours.", "He tried too officiously for hours."},
     });
 }
 
