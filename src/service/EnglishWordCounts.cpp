@@ -5,7 +5,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 namespace clarivo::service {
 namespace {
@@ -42,14 +41,13 @@ std::uint64_t pairKeyOf(std::uint64_t hash) {
 
 constexpr std::string_view totalLine = "# Words in all: ";
 
-// Calls `use` with each line of the text and its number.
-template <class Use> void forEachLine(std::string_view text, Use use) {
-    std::size_t number = 0;
-    for (std::size_t begin = 0; begin < text.size();) {
-        std::size_t end = std::min(text.find('\n', begin), text.size());
-        use(text.substr(begin, end - begin), ++number);
-        begin = end + 1;
-    }
+// Calls `use` with each line of the stream, from its start, and the line's number.
+template <class Use> void forEachLine(std::istream& in, Use use) {
+    in.clear();
+    in.seekg(0);
+    std::string line;
+    for (std::size_t number = 1; std::getline(in, line); ++number)
+        use(std::string_view(line), number);
 }
 
 bool isPairLine(std::string_view line) {
@@ -58,21 +56,16 @@ bool isPairLine(std::string_view line) {
 
 } // namespace
 
-// The file is read whole and cut into lines in place, and the tables are given their size before
-// they are filled: the service reads its some 80 000 lines before it answers, and keeps no
-// memory that growing them would leave behind.
+// Read twice, to give the tables their size before they are filled: growing them would leave
+// megabytes of freed memory behind in the service.
 EnglishWordCounts::EnglishWordCounts(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file);
     if (!in)
-        throw std::runtime_error("cannot read " + file.string());
-    std::error_code error;
-    std::string text(static_cast<std::size_t>(std::filesystem::file_size(file, error)), '\0');
-    if (error || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
         throw std::runtime_error("cannot read " + file.string());
     bool sourced = false;
     std::size_t pairLines = 0;
     std::size_t wordLines = 0;
-    forEachLine(text, [&](std::string_view line, std::size_t) {
+    forEachLine(in, [&](std::string_view line, std::size_t) {
         sourced = sourced || line.starts_with("# Source:");
         std::uint32_t total = 0;
         if (line.starts_with(totalLine) && readNumber(line.substr(totalLine.size()), total))
@@ -87,7 +80,7 @@ EnglishWordCounts::EnglishWordCounts(const std::filesystem::path& file) {
                                  std::string(totalLine) + "\" line)");
     words_.reserve(wordLines);
     pairs_.reserve(pairLines);
-    forEachLine(text, [&](std::string_view line, std::size_t number) {
+    forEachLine(in, [&](std::string_view line, std::size_t number) {
         if (!line.empty() && !line.starts_with('#') && !readLine(line))
             throw std::runtime_error(file.string() + ":" + std::to_string(number) +
                                      ": expected a word, a tab, a count, a tab and a number of documents, "

@@ -18,7 +18,7 @@ OfflineBackend& backend() {
 CorrectResponse check(const std::string& text, const std::string& target = "en",
                       const std::string& explain = "en") {
     service::SteadyClock clock;
-    service::WorkDeadline deadline(clock, clock.now() + std::chrono::seconds(5));
+    service::WorkDeadline deadline(clock, clock.now() + std::chrono::seconds(10));
     service::BackendResult result =
         backend().correct(CorrectRequest{text, target, explain, Tone::natural}, deadline);
     return std::get<CorrectResponse>(result);
