@@ -461,6 +461,11 @@ bool OfflineBackend::awaitDictionary(std::string_view language, const WorkDeadli
     return loaded_.wait_for(lock, deadline.left(), [&] { return spelling_.isLoaded(language); });
 }
 
+bool OfflineBackend::awaitEveryDictionary(const WorkDeadline& deadline) {
+    return std::all_of(served_.begin(), served_.end(),
+                       [&](const std::string& language) { return awaitDictionary(language, deadline); });
+}
+
 std::size_t OfflineBackend::knownWords(std::string_view language, std::string_view text,
                                        const std::vector<Word>& words) {
     if (!ready(language))
