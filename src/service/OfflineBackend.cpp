@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <malloc.h>
 #include <optional>
 #include <vector>
 
@@ -444,6 +445,8 @@ void OfflineBackend::loadAll() {
         std::lock_guard lock(loading_);
         loaded_.notify_all();
     }
+    // Reading the dictionaries leaves many freed pages behind in the heap; give them back.
+    malloc_trim(0);
 }
 
 bool OfflineBackend::offers(std::string_view language) const {
