@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <malloc.h>
 #include <optional>
 #include <vector>
 
@@ -445,6 +446,8 @@ void OfflineBackend::loadAll() {
         std::lock_guard lock(loading_);
         loaded_.notify_all();
     }
+    // Reading the dictionaries leaves many freed pages behind in the heap; give them back.
+    malloc_trim(0);
 }
 
 bool OfflineBackend::offers(std::string_view language) const {
@@ -460,6 +463,11 @@ bool OfflineBackend::awaitDictionary(std::string_view language, const WorkDeadli
         return true;
     std::unique_lock lock(loading_);
     return loaded_.wait_for(lock, deadline.left(), [&] { return spelling_.isLoaded(language); });
+}
+
+bool OfflineBackend::awaitEveryDictionary(const WorkDeadline& deadline) {
+    return std::all_of(served_.begin(), served_.end(),
+                       [&](const std::string& language) { return awaitDictionary(language, deadline); });
 }
 
 std::size_t OfflineBackend::knownWords(std::string_view language, std::string_view text,

@@ -43,6 +43,9 @@ public:
     SpellChecker& spelling() { return spelling_; }
     // False when the deadline passed first.
     bool awaitDictionary(std::string_view language, const WorkDeadline& deadline);
+    // Until every served dictionary has loaded: until then a text's language may be decided
+    // without the dictionaries still loading.
+    bool awaitEveryDictionary(const WorkDeadline& deadline);
 
 private:
     void loadAll();

@@ -102,6 +102,7 @@ struct SpellChecker::Language {
     std::string code;
     std::filesystem::path affix;
     std::once_flag loaded;
+    // Set once the dictionary and every list the language uses were read, or failed to be.
     std::atomic<bool> attempted{false};
     std::unique_ptr<nuspell::Dictionary> dictionary;
     LruCache<bool> spelled{spellingCacheBytes};
@@ -155,7 +156,6 @@ const nuspell::Dictionary* SpellChecker::dictionary(Language& language) {
             log::line("cannot load the " + language.code + " dictionary " + language.affix.string() + ": " +
                       error.what());
         }
-        language.attempted.store(true);
     });
     return language.dictionary.get();
 }
@@ -395,6 +395,8 @@ void SpellChecker::load(std::string_view code) {
     serves(code);
     if (lists.valid())
         lists.get();
+    if (Language* language = find(code))
+        language->attempted.store(true);
 }
 
 bool SpellChecker::isLoaded(std::string_view code) {

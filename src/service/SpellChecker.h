@@ -91,7 +91,7 @@ public:
     }
     // Loads the language's dictionary now, and for English the lists too.
     void load(std::string_view language);
-    // Whether `load` (or a first use) has finished with the language, whatever came of it.
+    // Whether `load` has finished with the language and its lists, whatever came of it.
     bool isLoaded(std::string_view language);
     // Loads every available dictionary and the English lists now.
     void loadAll();

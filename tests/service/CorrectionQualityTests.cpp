@@ -3,6 +3,8 @@
 #include "service/SuggestionRanker.h"
 #include "service/VietnameseTones.h"
 
+#include "SystemBackend.h"
+
 #include <gtest/gtest.h>
 
 namespace clarivo {
@@ -10,18 +12,9 @@ namespace {
 
 using service::OfflineBackend;
 
-OfflineBackend& backend() {
-    static OfflineBackend shared("/usr/share/hunspell");
-    return shared;
-}
-
 CorrectResponse check(const std::string& text, const std::string& target = "en",
                       const std::string& explain = "en") {
-    service::SteadyClock clock;
-    service::WorkDeadline deadline(clock, clock.now() + std::chrono::seconds(10));
-    service::BackendResult result =
-        backend().correct(CorrectRequest{text, target, explain, Tone::natural}, deadline);
-    return std::get<CorrectResponse>(result);
+    return checkOffline(systemBackend(), text, target, explain);
 }
 
 std::string suggestionOf(const std::string& text, const std::string& target = "en") {

@@ -1,5 +1,6 @@
 #include "service/OfflineBackend.h"
 
+#include "SystemBackend.h"
 #include "support/CaseName.h"
 
 #include <filesystem>
@@ -12,25 +13,11 @@ using service::OfflineBackend;
 
 const std::filesystem::path systemDictionaries = "/usr/share/hunspell";
 
-OfflineBackend& sharedBackend() {
-    static OfflineBackend backend(systemDictionaries);
-    return backend;
-}
-
-CorrectResponse check(OfflineBackend& backend, const std::string& text, const std::string& target = "en",
-                      const std::string& explain = "en") {
-    service::SteadyClock clock;
-    service::WorkDeadline deadline(clock, clock.now() + std::chrono::seconds(10));
-    service::BackendResult result =
-        backend.correct(CorrectRequest{text, target, explain, Tone::natural}, deadline);
-    return std::get<CorrectResponse>(result);
-}
-
 TEST(OfflineBackendDeadlineTest, StopsBetweenWordsOnceTheDeadlineHasPassed) {
     service::SteadyClock clock;
     service::WorkDeadline deadline(clock, clock.now() + std::chrono::seconds(10));
     deadline.abandon();
-    service::BackendResult result = sharedBackend().correct(
+    service::BackendResult result = systemBackend().correct(
         CorrectRequest{"Ich habe heute einen Apfl gegessen", "de", "en", Tone::natural}, deadline);
     ASSERT_TRUE(std::holds_alternative<service::BackendFailure>(result));
     EXPECT_EQ(std::get<service::BackendFailure>(result), service::BackendFailure::timeout);
@@ -41,10 +28,10 @@ TEST(OfflineBackendLongTokenTest, ATokenLongerThanAnyWordIsNeitherSuggestedNorCa
     std::string token;
     for (int index = 0; index < 200; ++index)
         token += "a\xCC\x81\xCC\x82\xCC\x83\xCC\x84";
-    service::SpellChecker& spelling = sharedBackend().spelling();
+    service::SpellChecker& spelling = systemBackend().spelling();
     EXPECT_FALSE(spelling.isCorrect("en", token));
     EXPECT_EQ(spelling.suggest("en", token), std::nullopt);
-    EXPECT_TRUE(check(sharedBackend(), "Hello " + token + " there").fixes.empty());
+    EXPECT_TRUE(checkOffline(systemBackend(), "Hello " + token + " there").fixes.empty());
 }
 
 struct SentenceCase {
@@ -61,7 +48,7 @@ class OfflineSentenceTest : public testing::TestWithParam<SentenceCase> {};
 
 TEST_P(OfflineSentenceTest, CorrectsKnownMistakes) {
     const SentenceCase& expected = GetParam();
-    CorrectResponse response = check(sharedBackend(), expected.text, expected.target);
+    CorrectResponse response = checkOffline(systemBackend(), expected.text, expected.target);
     EXPECT_EQ(response.status, expected.status);
     EXPECT_EQ(response.suggestion, expected.suggestion);
     std::vector<std::pair<std::string, std::string>> fixes;
@@ -117,7 +104,7 @@ class OfflineRuleTest : public testing::TestWithParam<SentenceCase> {};
 
 TEST_P(OfflineRuleTest, FixesWhatSpellingCannotSee) {
     const SentenceCase& expected = GetParam();
-    CorrectResponse response = check(sharedBackend(), expected.text, expected.target);
+    CorrectResponse response = checkOffline(systemBackend(), expected.text, expected.target);
     EXPECT_EQ(response.status, expected.status);
     EXPECT_EQ(response.suggestion, expected.suggestion);
     Fixes fixes;
@@ -152,36 +139,36 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName());
 
 TEST(OfflineBackendTest, IsUnclearForUnservedLanguagesAndGibberish) {
-    CorrectResponse japanese = check(sharedBackend(), "今日はとても良い天気ですね");
+    CorrectResponse japanese = checkOffline(systemBackend(), "今日はとても良い天気ですね");
     EXPECT_EQ(japanese.status, ResultStatus::unclear);
     EXPECT_EQ(japanese.detectedLanguage, "ja");
     EXPECT_TRUE(japanese.suggestion.empty());
     EXPECT_FALSE(japanese.explanation.empty());
 
-    CorrectResponse italian = check(sharedBackend(), "Ciao, come stai oggi amico mio");
+    CorrectResponse italian = checkOffline(systemBackend(), "Ciao, come stai oggi amico mio");
     EXPECT_EQ(italian.status, ResultStatus::unclear);
     EXPECT_EQ(italian.detectedLanguage, "it");
 
-    CorrectResponse gibberish = check(sharedBackend(), "asdf qwer zxcv");
+    CorrectResponse gibberish = checkOffline(systemBackend(), "asdf qwer zxcv");
     EXPECT_EQ(gibberish.status, ResultStatus::unclear);
     EXPECT_TRUE(gibberish.fixes.empty());
 }
 
 TEST(OfflineBackendTest, WritesReasonsInTheExplanationLanguage) {
-    CorrectResponse vietnamese = check(sharedBackend(), "She buyed it", "en", "vi");
+    CorrectResponse vietnamese = checkOffline(systemBackend(), "She buyed it", "en", "vi");
     ASSERT_EQ(vietnamese.fixes.size(), 1u);
     EXPECT_EQ(vietnamese.fixes[0].why, "Động từ bất quy tắc: dạng quá khứ khác.");
     EXPECT_EQ(vietnamese.explanation, "Đã sửa 1 lỗi.");
 
-    CorrectResponse english = check(sharedBackend(), "She buyed it", "en", "en");
-    CorrectResponse spanish = check(sharedBackend(), "She buyed it", "en", "es");
+    CorrectResponse english = checkOffline(systemBackend(), "She buyed it", "en", "en");
+    CorrectResponse spanish = checkOffline(systemBackend(), "She buyed it", "en", "es");
     EXPECT_EQ(spanish, english);
     EXPECT_EQ(english.explanation, "Corrected 1 mistake.");
 }
 
 TEST(OfflineBackendTest, SkipsSuggestionsForVeryLongWords) {
     CorrectResponse response =
-        check(sharedBackend(), "This is a misspelledwordthatgoesonandonforever sentence");
+        checkOffline(systemBackend(), "This is a misspelledwordthatgoesonandonforever sentence");
     EXPECT_TRUE(response.fixes.empty());
     EXPECT_NE(response.status, ResultStatus::corrected);
 }
@@ -192,13 +179,13 @@ TEST(OfflineBackendTest, CapsTheSuggestionsPerRequest) {
                              "plumm", "raisn", "strawbery", "tomatoe", "waterlemon", "appricot", "papaja"})
         text += std::string(" good ") + word + " is nice and sweet and";
     text += " done";
-    CorrectResponse response = check(sharedBackend(), text);
+    CorrectResponse response = checkOffline(systemBackend(), text);
     EXPECT_EQ(response.status, ResultStatus::corrected);
     EXPECT_EQ(response.fixes.size(), OfflineBackend::maxSuggestionsPerRequest);
 }
 
 TEST(OfflineBackendTest, ConfigurationListsTheLanguagesItHasDictionariesFor) {
-    RemoteConfig config = sharedBackend().config();
+    RemoteConfig config = systemBackend().config();
     std::vector<std::string> codes;
     for (const LanguageInfo& language : config.targetLanguages) {
         codes.push_back(language.code);
@@ -217,12 +204,13 @@ TEST(OfflineBackendTest, ServesOnlyTheDictionariesThatArePresent) {
                                    std::filesystem::copy_options::overwrite_existing);
     OfflineBackend backend(directory);
     EXPECT_EQ(backend.config().targetLanguages.size(), 1u);
-    EXPECT_EQ(check(backend, "Ich habe heute einen Apfel gegessen", "de").status, ResultStatus::unclear);
-    EXPECT_EQ(check(backend, "I recieved it", "en").status, ResultStatus::corrected);
+    EXPECT_EQ(checkOffline(backend, "Ich habe heute einen Apfel gegessen", "de").status,
+              ResultStatus::unclear);
+    EXPECT_EQ(checkOffline(backend, "I recieved it", "en").status, ResultStatus::corrected);
 
     OfflineBackend empty(directory / "missing");
     EXPECT_TRUE(empty.config().targetLanguages.empty());
-    EXPECT_EQ(check(empty, "I recieved it", "en").status, ResultStatus::unclear);
+    EXPECT_EQ(checkOffline(empty, "I recieved it", "en").status, ResultStatus::unclear);
     std::filesystem::remove_all(directory);
 }
 

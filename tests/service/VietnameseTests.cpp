@@ -2,6 +2,8 @@
 #include "service/VietnameseSyllables.h"
 #include "service/VietnameseTones.h"
 
+#include "SystemBackend.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -146,17 +148,8 @@ TEST_F(VietnameseSyllablesTest, AMissingOrMalformedCountsFileIsAClearError) {
                  std::runtime_error);
 }
 
-// The real dictionaries and counts.
-service::OfflineBackend& backend() {
-    static service::OfflineBackend shared("/usr/share/hunspell");
-    return shared;
-}
-
 CorrectResponse check(const std::string& text) {
-    service::SteadyClock clock;
-    service::WorkDeadline deadline(clock, clock.now() + std::chrono::seconds(10));
-    return std::get<CorrectResponse>(
-        backend().correct(CorrectRequest{text, "vi", "en", Tone::natural}, deadline));
+    return checkOffline(systemBackend(), text, "vi");
 }
 
 TEST(VietnameseCorrectionTest, LeavesCorrectSentencesAsTheyAre) {
