@@ -250,7 +250,7 @@ private:
         if (suggestionsAsked_ >= OfflineBackend::maxSuggestionsPerRequest)
             return std::nullopt;
         ++suggestionsAsked_;
-        return spelling_.suggest(language_, word);
+        return spelling_.suggest(language_, word, neighbour(index, -1), neighbour(index, 1));
     }
 
     // The word `step` words away when only spaces separate the two, otherwise none.
@@ -431,7 +431,8 @@ OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory, std::f
       tables_(dataDirectory), grammar_(tables_),
       spelling_(std::move(dictionaryDirectory), std::move(englishLists),
                 tables_.set("english-common-words.tsv", "function-words"),
-                tables_.set("english-common-words.tsv", "word-prefixes")),
+                tables_.set("english-common-words.tsv", "word-prefixes"),
+                EnglishWordCounts(dataDirectory / EnglishWordCounts::countsFile)),
       served_(spelling_.availableLanguages()), suggestions_(suggestionThreads, queuedSuggestions),
       loader_([this] { loadAll(); }) {}
 

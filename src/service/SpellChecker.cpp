@@ -107,13 +107,15 @@ struct SpellChecker::Language {
     std::unique_ptr<nuspell::Dictionary> dictionary;
     LruCache<bool> spelled{spellingCacheBytes};
     LruCache<std::optional<Suggestion>> suggested{suggestionCacheBytes};
+    // English words' likeliest candidates, before their neighbours weigh in.
+    LruCache<std::vector<Suggestion>> candidates{suggestionCacheBytes};
 };
 
 SpellChecker::SpellChecker(std::filesystem::path directory, std::filesystem::path englishLists,
-                           WordSet commonWords, WordSet prefixes)
+                           WordSet commonWords, WordSet prefixes, EnglishWordCounts counts)
     : directory_(std::move(directory)),
       english_(std::move(englishLists), EnglishLexicon::systemSenseCounts, std::move(commonWords)),
-      prefixes_(std::move(prefixes)) {
+      counts_(std::move(counts)), prefixes_(std::move(prefixes)) {
     for (const DictionaryFile& file : dictionaryFiles) {
         auto language = std::make_unique<Language>();
         language->code = file.language;
@@ -177,7 +179,8 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
                   (textcase::caseOf(word) == textcase::WordCase::capitalized &&
                    english_.find(textcase::lower(word)).has_value()) ||
                   isMeantRareWord(textcase::lower(word)) || isDerivedWord(textcase::lower(word)) ||
-                  isMeantCompound(textcase::lower(word)) || isHyphenatedWord(word);
+                  isMeantCompound(textcase::lower(word)) || isHyphenatedWord(word) ||
+                  isWrittenTerm(textcase::lower(word));
     if (!correct && code == "vi") {
         std::string other = vietnamese::otherTonePlacement(textcase::lower(word));
         correct = other != textcase::lower(word) && loaded->spell(other);
@@ -240,9 +243,27 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
     if (!twoWords)
         return false;
     constexpr double oneSlip = 1.0;
-    SuggestionRanker ranker(&english_);
+    SuggestionRanker ranker(&english_, &counts_);
     std::optional<std::string> slip = ranker.best(lowered, english_.near(lowered, 2));
     return !slip || SuggestionRanker::slipCost(lowered, *slip) > oneSlip;
+}
+
+// A term of the field that no list has ("dmesg", "chroot", "systemd") is written often, in several
+// documents of the counted prose; a slip of a word written far more often is not, however often
+// the documents make it.
+bool SpellChecker::isWrittenTerm(const std::string& lowered) {
+    constexpr std::uint32_t fewestDocuments = 2;
+    constexpr std::uint32_t fewestTimes = 2;
+    constexpr std::uint32_t farMoreOften = 20;
+    constexpr double oneSlip = 1.0;
+    std::uint32_t count = counts_.count(lowered);
+    if (count < fewestTimes || counts_.documents(lowered) < fewestDocuments)
+        return false;
+    std::vector<std::string> near = english_.near(lowered, 1);
+    return std::none_of(near.begin(), near.end(), [&](const std::string& word) {
+        return counts_.count(word) >= farMoreOften * count &&
+               SuggestionRanker::slipCost(lowered, word) <= oneSlip;
+    });
 }
 
 bool SpellChecker::isHyphenPart(std::string_view part) {
@@ -285,34 +306,71 @@ std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word)
     return Suggestion{mended, cost};
 }
 
-std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word) {
-    // A slip this likely needs no wider search. The wider one reaches three edits in the tree
-    // of listed words ("shandeleer", "surreptiously"): the dictionary's own search finds no
-    // more of what writers mean and takes up to 50 milliseconds a word.
+// The likeliest candidates, best first, scored without the neighbours. A slip this likely needs
+// no wider search. The wider one reaches three edits in the tree of listed words ("shandeleer",
+// "surreptiously"): the dictionary's own search finds no more of what writers mean and takes up
+// to 50 milliseconds a word.
+std::vector<Suggestion> SpellChecker::englishCandidates(const std::string& lowered) {
     constexpr int closeEdits = 2;
     constexpr int farEdits = 3;
-    SuggestionRanker ranker(&english_);
-    std::string lowered = textcase::lower(word);
-    std::optional<std::string> best = ranker.best(lowered, english_.near(lowered, closeEdits));
-    if (!best || ranker.score(lowered, *best) > SuggestionRanker::likelySlip)
-        best = ranker.best(lowered, english_.near(lowered, farEdits));
-    if (!best || !isVowelsLeftOut(lowered, *best))
-        return std::nullopt;
-    return Suggestion{textcase::inCaseOf(*best, word), ranker.score(lowered, *best)};
+    // The neighbours decide only between candidates about as likely.
+    constexpr std::size_t kept = 10;
+    Language* english = find("en");
+    if (std::optional<std::vector<Suggestion>> cached = english->candidates.find(lowered))
+        return *cached;
+    SuggestionRanker ranker(&english_, &counts_);
+    auto scored = [&](int edits) {
+        std::vector<Suggestion> candidates;
+        for (std::string& candidate : english_.near(lowered, edits))
+            if (candidate != lowered)
+                candidates.push_back(Suggestion{candidate, ranker.score(lowered, candidate)});
+        std::size_t shown = std::min(kept, candidates.size());
+        std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(shown),
+                          candidates.end(),
+                          [](const Suggestion& a, const Suggestion& b) { return a.cost < b.cost; });
+        candidates.resize(shown);
+        return candidates;
+    };
+    std::vector<Suggestion> candidates = scored(closeEdits);
+    if (candidates.empty() || candidates.front().cost > SuggestionRanker::likelySlip)
+        candidates = scored(farEdits);
+    english->candidates.insert(lowered, candidates);
+    return candidates;
 }
 
-std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::string_view word) {
+std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word, std::string_view previousWord,
+                                                       std::string_view nextWord) {
+    std::string lowered = textcase::lower(word);
+    std::vector<Suggestion> candidates = englishCandidates(lowered);
+    std::string previous = textcase::lower(previousWord);
+    std::string next = textcase::lower(nextWord);
+    SuggestionRanker ranker(&english_, &counts_);
+    auto value = [&](const Suggestion& candidate) {
+        return candidate.cost - ranker.contextBonus(candidate.text, {previous, next});
+    };
+    auto best =
+        std::min_element(candidates.begin(), candidates.end(),
+                         [&](const Suggestion& a, const Suggestion& b) { return value(a) < value(b); });
+    if (best == candidates.end() || !isVowelsLeftOut(lowered, best->text))
+        return std::nullopt;
+    return Suggestion{textcase::inCaseOf(best->text, word), best->cost};
+}
+
+std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::string_view word,
+                                                std::string_view previous, std::string_view next) {
     Language* language = find(code);
     const nuspell::Dictionary* loaded = language ? dictionary(*language) : nullptr;
     if (!loaded || word.size() > maxWordBytes ||
         unicode::graphemeCount(word, maxSuggestedLength) > maxSuggestedLength)
         return std::nullopt;
+    // A single English word's answer depends on its neighbours; its candidates are cached.
+    if (code == "en" && word.find('-') == std::string_view::npos)
+        return suggestEnglish(word, previous, next);
     std::string key(word);
     if (std::optional<std::optional<Suggestion>> cached = language->suggested.find(key))
         return *cached;
     if (code == "en") {
-        std::optional<Suggestion> best =
-            word.find('-') == std::string_view::npos ? suggestEnglish(word) : suggestHyphenated(word);
+        std::optional<Suggestion> best = suggestHyphenated(word);
         language->suggested.insert(key, best);
         return best;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/EnglishLexicon.h"
+#include "service/EnglishWordCounts.h"
 #include "service/LruCache.h"
 #include "service/RuleTables.h"
 
@@ -33,6 +34,12 @@ struct Suggestion {
 inline std::size_t heldBytes(const Suggestion& suggestion) {
     return suggestion.text.capacity();
 }
+inline std::size_t heldBytes(const std::vector<Suggestion>& suggestions) {
+    std::size_t bytes = suggestions.capacity() * sizeof(Suggestion);
+    for (const Suggestion& suggestion : suggestions)
+        bytes += heldBytes(suggestion);
+    return bytes;
+}
 
 // Spelling with nuspell and the system's Hunspell dictionaries, one per served language, each
 // loaded on first use and kept, and English words of every variant from the scowl lists. Answers
@@ -48,10 +55,11 @@ public:
     static constexpr std::size_t suggestionCacheBytes = 2 * 1024 * 1024;
 
     // `commonWords` are English words as common as any, which no list counts; `prefixes` make
-    // new English words of listed ones ("pre" + "seeding").
+    // new English words of listed ones ("pre" + "seeding"); `counts` tell how often English words
+    // and pairs of them are written.
     explicit SpellChecker(std::filesystem::path directory,
                           std::filesystem::path englishLists = EnglishLexicon::systemDirectory,
-                          WordSet commonWords = {}, WordSet prefixes = {});
+                          WordSet commonWords = {}, WordSet prefixes = {}, EnglishWordCounts counts = {});
     ~SpellChecker();
 
     // Languages whose dictionary files are present, in the fallback configuration's order.
@@ -62,12 +70,14 @@ public:
     // placement of the tone mark ("hòa", "hoà").
     bool isCorrect(std::string_view language, std::string_view word);
     // The best replacement. English ranks the listed words up to two edits away by the
-    // likelihood of the slip and how common each is, and looks three edits away only when none
-    // of them is a likely slip; a hyphenated word mends its wrong parts. Other languages take single
+    // likelihood of the slip, how common each is and how often it is written after `previous` and
+    // before `next`, and looks three edits away only when none of them is a likely slip; a
+    // hyphenated word mends its wrong parts. Other languages take single
     // words before split ones, then those that differ only by accents, otherwise the engine's
     // order, and Vietnamese only syllables close to the typed one. A change of case alone is no
     // replacement. None for long words and when nothing fits.
-    std::optional<Suggestion> suggest(std::string_view language, std::string_view word);
+    std::optional<Suggestion> suggest(std::string_view language, std::string_view word,
+                                      std::string_view previous = {}, std::string_view next = {});
     // Whether the lower-case English word is only ever a noun, by the senses WordNet counts.
     bool isOnlyEnglishNoun(std::string_view lowerWord) { return english_.isOnlyNoun(lowerWord); }
     bool isEnglishNounNotModifier(std::string_view lowerWord) {
@@ -95,13 +105,17 @@ private:
     bool isListedEnglish(std::string_view lowered);
     bool isDerivedWord(std::string_view lowered);
     bool isMeantCompound(const std::string& lowered);
+    bool isWrittenTerm(const std::string& lowered);
     bool isHyphenPart(std::string_view part);
     bool isHyphenatedWord(std::string_view word);
     std::optional<Suggestion> suggestHyphenated(std::string_view word);
-    std::optional<Suggestion> suggestEnglish(std::string_view word);
+    std::vector<Suggestion> englishCandidates(const std::string& lowered);
+    std::optional<Suggestion> suggestEnglish(std::string_view word, std::string_view previous = {},
+                                             std::string_view next = {});
 
     std::filesystem::path directory_;
     EnglishLexicon english_;
+    EnglishWordCounts counts_;
     WordSet prefixes_;
     std::vector<std::unique_ptr<Language>> languages_;
 };

@@ -11,6 +11,14 @@
 namespace clarivo::service {
 namespace {
 
+// Per tenfold of how often a candidate is written.
+constexpr double usageWeight = 0.2;
+// Per tenfold of how much likelier a neighbour makes it.
+constexpr double contextWeight = 0.5;
+// A pair must be seen this many times as often as chance would have it to make its words twice
+// as likely together.
+constexpr double pairSmoothing = 2.0;
+
 constexpr std::array<std::string_view, 3> keyboardRows{"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 
 bool isVowel(char16_t c) {
@@ -55,6 +63,7 @@ bool isSilent(std::u16string_view word, std::size_t at) {
     char16_t after = at + 1 < word.size() ? word[at + 1] : u'\0';
     bool last = at + 1 == word.size();
     return (letter == u'e' && after == u'd' && at + 2 == word.size()) ||
+           (letter == u'e' && last && at > 0 && !isVowel(before)) ||
            (letter == u'b' && before == u'm' && last) || (letter == u'k' && at == 0 && after == u'n') ||
            (letter == u'w' && at == 0 && after == u'r');
 }
@@ -125,7 +134,8 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
         if (meant[j - 1] == u'h' && j >= 2 &&
             std::u16string_view(u"tswcgp").find(meant[j - 2]) != std::u16string_view::npos)
             return 0.7;
-        // Letters not heard: the "e" of "-ed", the "b" of "dumb", the "k" of "knife", the "w" of "write".
+        // Letters not heard: the "e" of "-ed" and of "have", the "b" of "dumb", the "k" of "knife", the
+        // "w" of "write".
         if (isSilent(meant, j - 1))
             return 0.5;
         return isVowel(meant[j - 1]) ? 0.8 : 0.9;
@@ -163,9 +173,29 @@ double SuggestionRanker::rarity(std::string_view candidate) const {
     std::optional<std::uint8_t> level = lexicon_->levelOf(candidate);
     // A word only the dictionary knows is rarer than any in the lists.
     double steps = level ? (*level - 10) / 10.0 : 8.0;
-    // A word the corpora saw often is likelier meant: "good" over "god" for "gud".
-    double usage = std::log10(1.0 + lexicon_->usage(candidate));
-    return 0.18 * steps - 0.1 * usage;
+    // A word written often is likelier meant: "good" over "god" for "gud". Technical prose and
+    // WordNet's tagged general prose each miss words the other has ("forest", "install"), and
+    // WordNet ranks all function words alike: the mean of the logarithms of both counts.
+    double written = counts_ ? counts_->count(candidate) : 0;
+    double usage = (std::log10(1.0 + written) + std::log10(1.0 + lexicon_->usage(candidate))) / 2;
+    return 0.18 * steps - usageWeight * usage;
+}
+
+// How much more often the two words are written together than two words as common would be
+// by chance, smoothed so that a pair seen once or twice counts little: log10(1 + n(ab) / (k E(ab))).
+double SuggestionRanker::association(std::string_view first, std::string_view second) const {
+    if (!counts_ || first.empty() || second.empty())
+        return 0;
+    std::uint32_t together = counts_->pairCount(first, second);
+    if (together == 0)
+        return 0;
+    double expected = (counts_->count(first) + 1.0) * (counts_->count(second) + 1.0) /
+                      static_cast<double>(counts_->total());
+    return std::log10(1.0 + together / (pairSmoothing * expected));
+}
+
+double SuggestionRanker::contextBonus(std::string_view candidate, Context context) const {
+    return contextWeight * (association(context.previous, candidate) + association(candidate, context.next));
 }
 
 double SuggestionRanker::score(std::string_view typed, std::string_view candidate) const {

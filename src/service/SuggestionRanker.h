@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/EnglishLexicon.h"
+#include "service/EnglishWordCounts.h"
 
 #include <optional>
 #include <string>
@@ -12,7 +13,7 @@ namespace clarivo::service {
 // Picks the replacement a writer most likely meant: the candidate whose difference from the
 // typed word is the likeliest slip (a neighbouring key, two letters swapped, a doubled or
 // dropped letter, a vowel for a vowel, a sound spelled another way), weighed by how common
-// the candidate is.
+// the candidate is and how often it is written beside the words around it.
 class SuggestionRanker {
 public:
     // The cost of typing `typed` when `meant` was meant, both in lower case: 0 for the same
@@ -21,18 +22,31 @@ public:
     // Up to this score a candidate is a likely slip; past it, a guess.
     static constexpr double likelySlip = 2.0;
 
-    // `lexicon` gives the prior; without one every candidate is as common.
-    explicit SuggestionRanker(EnglishLexicon* lexicon) : lexicon_(lexicon) {}
+    // The words either side of the typed one, in lower case; empty where there is none.
+    struct Context {
+        std::string_view previous;
+        std::string_view next;
+    };
+
+    // `lexicon` gives the levels and `counts` how often each word is written; without them
+    // every candidate is as common.
+    explicit SuggestionRanker(EnglishLexicon* lexicon, const EnglishWordCounts* counts)
+        : lexicon_(lexicon), counts_(counts) {}
 
     // The best candidate in lower case, or none when every candidate is only a change of case
     // or none is close enough to be a slip.
     std::optional<std::string> best(std::string_view typed, const std::vector<std::string>& candidates) const;
+    // Without the neighbours.
     double score(std::string_view typed, std::string_view candidate) const;
+    // How much likelier the neighbours make the candidate: 0 when it is never seen beside them.
+    double contextBonus(std::string_view candidate, Context context) const;
 
 private:
     double rarity(std::string_view candidate) const;
+    double association(std::string_view first, std::string_view second) const;
 
     EnglishLexicon* lexicon_;
+    const EnglishWordCounts* counts_;
 };
 
 } // namespace clarivo::service

@@ -305,6 +305,34 @@ TEST(CorrectionQualityTest, WeighsTheSlipByHowCommonTheWordIs) {
     });
 }
 
+TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
+    // Alone each typed word is likelier another slip: "due", "their", "let", "with", "had".
+    expectAll({
+        {"I haf no idea.", "I have no idea."},
+        {"If this dus not help, ask again.", "If this does not help, ask again."},
+        {"Make sure theut the disk is empty.", "Make sure that the disk is empty."},
+        {"It looks just lekt a window.", "It looks just like a window."},
+        {"Press it wilh holding the key.", "Press it while holding the key."},
+        {"It takes mooe than a minute.", "It takes more than a minute."},
+    });
+}
+
+TEST(CorrectionQualityTest, KnowsTheTermsTheDocumentationWritesButNotTheirSlips) {
+    for (const std::string text : {
+             "Check the output of dmesg first.",
+             "Read the README file.",
+             "Mount the cdrom and run chroot.",
+             "Use gzip and wget with systemd.",
+             "The frontend runs tasksel.",
+         })
+        EXPECT_EQ(suggestionOf(text), text);
+    expectAll({
+        {"Install the pakages first.", "Install the packages first."},
+        {"Use the systme tools.", "Use the system tools."},
+        {"Open the confguration file.", "Open the configuration file."},
+    });
+}
+
 TEST(CorrectionQualityTest, TreatsBothVietnameseTonePlacementsAsOne) {
     EXPECT_EQ(service::vietnamese::otherTonePlacement("hòa"), "hoà");
     EXPECT_EQ(service::vietnamese::otherTonePlacement("hoà"), "hòa");
