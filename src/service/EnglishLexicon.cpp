@@ -65,7 +65,7 @@ void EnglishLexicon::loadSenseCounts(WordTable<SenseTally>::Builder& senses) con
         std::size_t end = key.find('%');
         if (end == std::string::npos || key.find('_') < end || end + 1 >= key.size())
             continue;
-        SenseTally tally{.usage = count};
+        SenseTally tally{count, 0, 0, 0};
         // The digit after "%" is the synset type: 1 noun, 2 verb, 3 adjective, 4 adverb, 5 satellite
         // adjective.
         int type = key[end + 1] - '0';
@@ -104,7 +104,7 @@ WordTable<EnglishLexicon::SenseTally>::Builder EnglishLexicon::readIndexedPartsO
             std::string word(firstWord(line));
             // The licence at the head of each file is indented.
             if (!word.empty() && word.find('_') == std::string::npos && !formsOfOthers.contains(word))
-                indexed.add(word, SenseTally{.indexedParts = part.bit});
+                indexed.add(word, SenseTally{0, 0, part.bit, 0});
         }
     }
     return indexed;
@@ -214,8 +214,8 @@ void EnglishLexicon::loadListedWords(WordTable<Spelling>::Builder& spellings) co
                 while (std::getline(list, word)) {
                     if (word.empty())
                         continue;
-                    spellings.add(word, Spelling{.entry = {level, family.variant}});
-                    spellings.add(textcase::lower(word), Spelling{.lowerLevel = level});
+                    spellings.add(word, Spelling{{level, family.variant}, 0, false});
+                    spellings.add(textcase::lower(word), Spelling{{}, level, false});
                 }
             }
         }
@@ -232,7 +232,7 @@ WordTable<EnglishLexicon::Spelling>::Builder EnglishLexicon::readRareWords() con
             std::string word;
             while (std::getline(list, word))
                 if (!word.empty())
-                    rare.add(textcase::lower(word), Spelling{.rare = true});
+                    rare.add(textcase::lower(word), Spelling{{}, 0, true});
         }
     }
     return rare;
