@@ -279,6 +279,10 @@ private:
         } else if (current == "than" &&
                    (sets_.thenPrevious.contains(before) || tokens_[index].startsSentence)) {
             to("then");
+        } else if (current == "too" && joinedToNext(index) &&
+                   (sets_.articles.contains(after) || sets_.possessives.contains(after))) {
+            // "too" qualifies a describing word or a quantity, never an article or a possessive.
+            to("to");
         } else if (current == "to" && ((joinedToNext(index) && sets_.tooPrevious.contains(before) &&
                                         sets_.tooNext.contains(after)) ||
                                        after == "much" || sets_.modal.contains(after) ||
