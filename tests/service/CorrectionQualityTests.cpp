@@ -236,6 +236,27 @@ TEST(CorrectionQualityTest, MakesTheVerbAgreeWithHeSheIt) {
     });
 }
 
+TEST(CorrectionQualityTest, MakesTheVerbAgreeWithWeAndThey) {
+    expectAll({
+        {"We was going to call you.", "We were going to call you."},
+        {"They has a new car.", "They have a new car."},
+        {"They doesn't know yet.", "They don't know yet."},
+        {"Meeting you was a pleasure.", "Meeting you was a pleasure."},
+        {"They were late, and we was too.", "They were late, and we were too."},
+    });
+}
+
+TEST(CorrectionQualityTest, WritesHaveForOfAfterAModal) {
+    expectAll({
+        {"I would of done it.", "I would have done it."},
+        {"We should of left earlier.", "We should have left earlier."},
+        {"You could of been hurt.", "You could have been hurt."},
+        {"She must of known.", "She must have known."},
+        {"It could of course be late.", "It could of course be late."},
+        {"What would of the rest become?", "What would of the rest become?"},
+    });
+}
+
 TEST(CorrectionQualityTest, ExplainsGrammarInBothLanguages) {
     CorrectResponse english = check("We waited a hour.", "en", "en");
     ASSERT_EQ(english.fixes.size(), 1u);
