@@ -50,6 +50,21 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
     });
 }
 
+TEST(CorrectionQualityTest, SplitsWordsRunTogether) {
+    expectAll({
+        {"There are alot of reasons.", "There are a lot of reasons."},
+        {"She stood infront of the house.", "She stood in front of the house."},
+        {"Can you come aswell?", "Can you come as well?"},
+        {"Thankyou for the gift.", "Thank you for the gift."},
+        {"It takes atleast an hour.", "It takes at least an hour."},
+        // A slip of one word is no two words, and a term written as one stays so.
+        {"A copy theat is not free.", "A copy that is not free."},
+        {"See the howto first.", "See the howto first."},
+        {"Read the apt-howto first.", "Read the apt-howto first."},
+        {"The filesystem is full.", "The filesystem is full."},
+    });
+}
+
 TEST(CorrectionQualityTest, KeepsTheCapitalisationOfTheTypedWord) {
     expectAll({
         {"She coloured as she spoke.", "She coloured as she spoke."},
