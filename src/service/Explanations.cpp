@@ -73,6 +73,12 @@ std::string Explanations::why(FixReason reason) const {
     case FixReason::agreement:
         return vietnamese_ ? "Động từ phải hợp với chủ ngữ ngôi thứ ba số ít."
                            : "The verb must agree with a third-person singular subject.";
+    case FixReason::pluralAgreement:
+        return vietnamese_ ? "Động từ phải hợp với chủ ngữ số nhiều."
+                           : "The verb must agree with a plural subject.";
+    case FixReason::modalHave:
+        return vietnamese_ ? "Sau “would”, “could”, “should” là “have”, không phải “of”."
+                           : "After “would”, “could” or “should” comes “have”, not “of”.";
     }
     return {};
 }
@@ -100,6 +106,12 @@ std::string Explanations::rule(FixReason reason) const {
                    ? "Ở thì hiện tại, sau “he”, “she”, “it” động từ thêm -s: “she writes”, “he doesn't”."
                    : "In the present, a verb after “he”, “she” or “it” takes -s: “she writes”, “he "
                      "doesn't”.";
+    case FixReason::pluralAgreement:
+        return vietnamese_ ? "Sau “we”, “they” động từ không thêm -s: “we were”, “they have”."
+                           : "After “we” or “they” the verb takes no -s: “we were”, “they have”.";
+    case FixReason::modalHave:
+        return vietnamese_ ? "“should've” là “should have”; “of” chỉ nghe giống “'ve”."
+                           : "“should've” is “should have”; “of” only sounds like “'ve”.";
     case FixReason::spelling:
     case FixReason::irregularPast:
     case FixReason::pronounI:

@@ -18,6 +18,8 @@ enum class FixReason {
     contraction,
     confusable,
     agreement,
+    pluralAgreement,
+    modalHave,
 };
 
 // The offline backend's texts, in English or Vietnamese; any other explanation language gets

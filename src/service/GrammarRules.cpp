@@ -33,6 +33,8 @@ public:
             article(index);
             confusable(index);
             agreement(index);
+            pluralAgreement(index);
+            haveAfterModal(index);
         }
         return std::move(changes_);
     }
@@ -279,6 +281,10 @@ private:
         } else if (current == "than" &&
                    (sets_.thenPrevious.contains(before) || tokens_[index].startsSentence)) {
             to("then");
+        } else if (current == "too" && joinedToNext(index) &&
+                   (sets_.articles.contains(after) || sets_.possessives.contains(after))) {
+            // "too" qualifies a describing word or a quantity, never an article or a possessive.
+            to("to");
         } else if (current == "to" && ((joinedToNext(index) && sets_.tooPrevious.contains(before) &&
                                         sets_.tooNext.contains(after)) ||
                                        after == "much" || sets_.modal.contains(after) ||
@@ -382,6 +388,39 @@ private:
             change(index + 1, *form, FixReason::agreement);
     }
 
+    // "we" and "they" are always subjects; "you" is not ("meeting you was a pleasure").
+    void pluralAgreement(std::size_t index) {
+        static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> pluralForms{{
+            {"was", "were"},
+            {"wasn't", "weren't"},
+            {"is", "are"},
+            {"isn't", "aren't"},
+            {"has", "have"},
+            {"hasn't", "haven't"},
+            {"does", "do"},
+            {"doesn't", "don't"},
+        }};
+        if ((word(index) != "we" && word(index) != "they") || !joinedToNext(index) ||
+            !textcase::startsLower(tokens_[index + 1].text))
+            return;
+        auto found = std::find_if(pluralForms.begin(), pluralForms.end(),
+                                  [&](const auto& form) { return form.first == word(index + 1); });
+        if (found != pluralForms.end())
+            change(index + 1, found->second, FixReason::pluralAgreement);
+    }
+
+    // "should of known": "of" sounds like the "'ve" of "should've"; only a participle tells it from
+    // "of" that belongs to what follows.
+    void haveAfterModal(std::size_t index) {
+        if (word(index) != "of" || !sets_.haveModals.contains(previous(index)) || !joinedToPrevious(index) ||
+            !joinedToNext(index) || !textcase::startsLower(tokens_[index].text))
+            return;
+        std::string_view next = word(index + 1);
+        if (next.ends_with("ed") || sets_.pastParticiples.contains(next) ||
+            sets_.irregularPast.contains(next))
+            change(index, "have", FixReason::modalHave);
+    }
+
     const GrammarRules& grammar_;
     const GrammarRules::Sets& sets_;
     const std::vector<Token>& tokens_;
@@ -413,7 +452,8 @@ GrammarRules::GrammarRules(const RuleTables& tables) {
         tables.set(confusables, "modifier-closers"), tables.set(agreement, "irregular-past"),
         tables.set(agreement, "past-is-base"),       tables.set(agreement, "modal"),
         tables.set(agreement, "not-a-verb"),         tables.set(agreement, "not-a-subject-after"),
-        tables.set(agreement, "it-subject-after"),
+        tables.set(agreement, "it-subject-after"),   tables.set(agreement, "have-modals"),
+        tables.set(agreement, "past-participles"),
     };
     consonantSounds_ = tables.set(articles, "consonant-sound").words();
     vowelSoundUn_ = tables.set(articles, "vowel-sound-un").words();

@@ -12,7 +12,8 @@
 #include <vector>
 
 // English mistakes that every word of which is spelled right, decided by the words around them:
-// "a" or "an", confusable words, the verb after "he", "she" and "it"; and apostrophes left out.
+// "a" or "an", confusable words, the verb after its subject, "of" written for "have"; and apostrophes
+// left out.
 namespace clarivo::service::grammar {
 
 struct Token {
@@ -48,7 +49,7 @@ public:
             tooPrevious, tooNext, losePrevious, loosePrevious, affectPrevious, effectPrevious, itIsNext,
             whoIsNext, prepositions, auxiliaries, stayVerbs, articles, adjectiveEndings, notComparative,
             possessives, objectPronouns, coordinators, haveVerb, effectNext, modifierClosers, irregularPast,
-            pastIsBase, modal, notAVerb, notASubjectAfter, itSubjectAfter;
+            pastIsBase, modal, notAVerb, notASubjectAfter, itSubjectAfter, haveModals, pastParticiples;
     };
 
     // Throws RuleTableError when a table lacks a set the rules need.

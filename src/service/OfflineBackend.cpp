@@ -3,6 +3,7 @@
 #include "service/Explanations.h"
 #include "service/GrammarRules.h"
 #include "service/LanguageDetector.h"
+#include "service/Log.h"
 #include "service/SuggestionRanker.h"
 #include "service/TextCase.h"
 #include "service/TextRules.h"
@@ -448,6 +449,7 @@ void OfflineBackend::loadAll() {
     }
     // Reading the dictionaries leaves many freed pages behind in the heap; give them back.
     malloc_trim(0);
+    log::line("every dictionary loaded");
 }
 
 bool OfflineBackend::offers(std::string_view language) const {

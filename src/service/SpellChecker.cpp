@@ -190,11 +190,11 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
 }
 
 // A rare word ("translocated", "stifler") is taken as meant unless a common word is one likely slip
-// from it ("neds" for "needs", "inro" for "into").
+// from it ("neds" for "needs", "inro" for "into"), or it is two words run together ("aswell").
 bool SpellChecker::isMeantRareWord(const std::string& lowered) {
     constexpr std::uint8_t common = 20;
     constexpr double likelySlip = 1.0;
-    if (!english_.isRare(lowered))
+    if (!english_.isRare(lowered) || !wordsRunTogether(lowered).empty())
         return false;
     std::vector<std::string> near = english_.near(lowered, 1);
     return std::none_of(near.begin(), near.end(), [&](const std::string& candidate) {
@@ -257,7 +257,8 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
     constexpr std::uint32_t farMoreOften = 20;
     constexpr double oneSlip = 1.0;
     std::uint32_t count = counts_.count(lowered);
-    if (count < fewestTimes || counts_.documents(lowered) < fewestDocuments)
+    if (count < fewestTimes || counts_.documents(lowered) < fewestDocuments ||
+        !wordsRunTogether(lowered).empty())
         return false;
     std::vector<std::string> near = english_.near(lowered, 1);
     return std::none_of(near.begin(), near.end(), [&](const std::string& word) {
@@ -298,7 +299,9 @@ std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word)
             continue;
         }
         std::optional<Suggestion> suggestion = suggestEnglish(part);
-        if (!suggestion || suggestion->cost > SuggestionRanker::likelySlip)
+        // A part is no two words: "apt-howto" is not "apt-how to".
+        if (!suggestion || suggestion->cost > SuggestionRanker::likelySlip ||
+            suggestion->text.find(' ') != std::string::npos)
             return std::nullopt;
         mended += suggestion->text;
         cost += suggestion->cost;
@@ -321,6 +324,9 @@ std::vector<Suggestion> SpellChecker::englishCandidates(const std::string& lower
     SuggestionRanker ranker(&english_, &counts_);
     auto scored = [&](int edits) {
         std::vector<Suggestion> candidates;
+        for (const auto& [first, second] : wordsRunTogether(lowered))
+            candidates.push_back(
+                Suggestion{std::string(first) + " " + std::string(second), ranker.splitScore(first, second)});
         for (std::string& candidate : english_.near(lowered, edits))
             if (candidate != lowered)
                 candidates.push_back(Suggestion{candidate, ranker.score(lowered, candidate)});
@@ -336,6 +342,33 @@ std::vector<Suggestion> SpellChecker::englishCandidates(const std::string& lower
         candidates = scored(farEdits);
     english->candidates.insert(lowered, candidates);
     return candidates;
+}
+
+// "alot", "infront", "aswell": two listed words that the counted prose writes apart far more often
+// than as one, and far more often together than chance would have it ("theat" is no "the at",
+// "howto" no "how to").
+std::vector<std::pair<std::string_view, std::string_view>>
+SpellChecker::wordsRunTogether(std::string_view lowered) {
+    constexpr std::uint32_t fewestTimesApart = 5;
+    constexpr std::uint32_t farMoreOften = 20;
+    constexpr double belongTogether = 0.75;
+    auto isListed = [&](std::string_view part) {
+        return (part.size() > 1 || part == "a" || part == "i") && isListedEnglish(part);
+    };
+    SuggestionRanker ranker(&english_, &counts_);
+    std::uint32_t together = counts_.count(lowered);
+    std::vector<std::pair<std::string_view, std::string_view>> splits;
+    for (std::size_t at = 1; at < lowered.size(); ++at) {
+        std::string_view first = lowered.substr(0, at);
+        std::string_view second = lowered.substr(at);
+        if (!isListed(first) || !isListed(second))
+            continue;
+        std::uint32_t apart = counts_.pairCount(first, second);
+        if (apart >= fewestTimesApart && apart >= farMoreOften * together &&
+            ranker.association(first, second) >= belongTogether)
+            splits.emplace_back(first, second);
+    }
+    return splits;
 }
 
 std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word, std::string_view previousWord,

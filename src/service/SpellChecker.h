@@ -110,6 +110,8 @@ private:
     bool isHyphenatedWord(std::string_view word);
     std::optional<Suggestion> suggestHyphenated(std::string_view word);
     std::vector<Suggestion> englishCandidates(const std::string& lowered);
+    // The ways the lower-case word splits into two listed words written apart far more often.
+    std::vector<std::pair<std::string_view, std::string_view>> wordsRunTogether(std::string_view lowered);
     std::optional<Suggestion> suggestEnglish(std::string_view word, std::string_view previous = {},
                                              std::string_view next = {});
 

@@ -204,6 +204,11 @@ double SuggestionRanker::score(std::string_view typed, std::string_view candidat
     return slipCost(typed, candidate) + rarity(candidate) + (split ? 0.8 : 0);
 }
 
+double SuggestionRanker::splitScore(std::string_view first, std::string_view second) const {
+    constexpr double missedSpace = 0.5;
+    return missedSpace + std::max(rarity(first), rarity(second));
+}
+
 std::optional<std::string> SuggestionRanker::best(std::string_view typedWord,
                                                   const std::vector<std::string>& candidates) const {
     std::string typed = textcase::lower(typedWord);

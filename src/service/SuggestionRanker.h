@@ -38,12 +38,17 @@ public:
     std::optional<std::string> best(std::string_view typed, const std::vector<std::string>& candidates) const;
     // Without the neighbours.
     double score(std::string_view typed, std::string_view candidate) const;
+    // Of two words run together ("alot" for "a lot"): a missed space, and the rarer word.
+    double splitScore(std::string_view first, std::string_view second) const;
     // How much likelier the neighbours make the candidate: 0 when it is never seen beside them.
     double contextBonus(std::string_view candidate, Context context) const;
 
+    // How much more often `first` is written just before `second` than chance would have it, on a
+    // log scale: 0 for a pair never seen, 1 for about twenty times as often.
+    double association(std::string_view first, std::string_view second) const;
+
 private:
     double rarity(std::string_view candidate) const;
-    double association(std::string_view first, std::string_view second) const;
 
     EnglishLexicon* lexicon_;
     const EnglishWordCounts* counts_;

@@ -50,6 +50,21 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
     });
 }
 
+TEST(CorrectionQualityTest, SplitsWordsRunTogether) {
+    expectAll({
+        {"There are alot of reasons.", "There are a lot of reasons."},
+        {"She stood infront of the house.", "She stood in front of the house."},
+        {"Can you come aswell?", "Can you come as well?"},
+        {"Thankyou for the gift.", "Thank you for the gift."},
+        {"It takes atleast an hour.", "It takes at least an hour."},
+        // A slip of one word is no two words, and a term written as one stays so.
+        {"A copy theat is not free.", "A copy that is not free."},
+        {"See the howto first.", "See the howto first."},
+        {"Read the apt-howto first.", "Read the apt-howto first."},
+        {"The filesystem is full.", "The filesystem is full."},
+    });
+}
+
 TEST(CorrectionQualityTest, KeepsTheCapitalisationOfTheTypedWord) {
     expectAll({
         {"She coloured as she spoke.", "She coloured as she spoke."},
@@ -110,6 +125,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "It is in their interest to agree.",
              "I went there today, and we got there first.",
              "And there lies the problem.",
+             "She came too, the others stayed home.",
              "She was there early.",
              "It's time we left.",
              "I want to quickly finish what I was referring to.",
@@ -206,6 +222,8 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"You are driving far to quickly.", "You are driving far too quickly."},
         {"That was his plan to.", "That was his plan too."},
         {"The list had to many names.", "The list had too many names."},
+        {"We are going too the library.", "We are going to the library."},
+        {"Give it too her brother.", "Give it to her brother."},
         {"She earns more as a nurse now then she did.", "She earns more as a nurse now than she did."},
         {"Animals loose their fur in spring.", "Animals lose their fur in spring."},
         {"Nothing can she loose.", "Nothing can she lose."},
@@ -230,6 +248,27 @@ TEST(CorrectionQualityTest, MakesTheVerbAgreeWithHeSheIt) {
         {"He try hard.", "He tries hard."},
         {"He have a dog.", "He has a dog."},
         {"Sometimes it don't pay to be careful.", "Sometimes it doesn't pay to be careful."},
+    });
+}
+
+TEST(CorrectionQualityTest, MakesTheVerbAgreeWithWeAndThey) {
+    expectAll({
+        {"We was going to call you.", "We were going to call you."},
+        {"They has a new car.", "They have a new car."},
+        {"They doesn't know yet.", "They don't know yet."},
+        {"Meeting you was a pleasure.", "Meeting you was a pleasure."},
+        {"They were late, and we was too.", "They were late, and we were too."},
+    });
+}
+
+TEST(CorrectionQualityTest, WritesHaveForOfAfterAModal) {
+    expectAll({
+        {"I would of done it.", "I would have done it."},
+        {"We should of left earlier.", "We should have left earlier."},
+        {"You could of been hurt.", "You could have been hurt."},
+        {"She must of known.", "She must have known."},
+        {"It could of course be late.", "It could of course be late."},
+        {"What would of the rest become?", "What would of the rest become?"},
     });
 }
 

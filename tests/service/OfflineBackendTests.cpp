@@ -203,12 +203,14 @@ TEST(OfflineBackendTest, ServesOnlyTheDictionariesThatArePresent) {
                                    directory / (std::string("en_US") + extension),
                                    std::filesystem::copy_options::overwrite_existing);
     OfflineBackend backend(directory);
+    awaitLoaded(backend);
     EXPECT_EQ(backend.config().targetLanguages.size(), 1u);
     EXPECT_EQ(checkOffline(backend, "Ich habe heute einen Apfel gegessen", "de").status,
               ResultStatus::unclear);
     EXPECT_EQ(checkOffline(backend, "I recieved it", "en").status, ResultStatus::corrected);
 
     OfflineBackend empty(directory / "missing");
+    awaitLoaded(empty);
     EXPECT_TRUE(empty.config().targetLanguages.empty());
     EXPECT_EQ(checkOffline(empty, "I recieved it", "en").status, ResultStatus::unclear);
     std::filesystem::remove_all(directory);

@@ -6,15 +6,18 @@
 
 namespace clarivo {
 
+void awaitLoaded(service::OfflineBackend& backend) {
+    service::SteadyClock clock;
+    if (!backend.awaitEveryDictionary(service::WorkDeadline(clock, clock.now() + std::chrono::minutes(3))))
+        throw std::runtime_error("the dictionaries did not load in three minutes");
+}
+
 service::OfflineBackend& systemBackend() {
-    static service::OfflineBackend shared("/usr/share/hunspell");
-    static const bool loaded = [] {
-        service::SteadyClock clock;
-        return shared.awaitEveryDictionary(
-            service::WorkDeadline(clock, clock.now() + std::chrono::minutes(3)));
+    static service::OfflineBackend& shared = []() -> service::OfflineBackend& {
+        static service::OfflineBackend backend("/usr/share/hunspell");
+        awaitLoaded(backend);
+        return backend;
     }();
-    if (!loaded)
-        throw std::runtime_error("the system's dictionaries did not load in three minutes");
     return shared;
 }
 

@@ -11,6 +11,9 @@ namespace clarivo {
 // language is decided among the dictionaries loaded so far.
 service::OfflineBackend& systemBackend();
 
+// Waits, generously, until every dictionary the backend serves has loaded; throws when they do not.
+void awaitLoaded(service::OfflineBackend& backend);
+
 // A check with a request's deadline, counted from the call; a backend failure fails the test.
 CorrectResponse checkOffline(service::OfflineBackend& backend, const std::string& text,
                              const std::string& target = "en", const std::string& explain = "en");

@@ -56,6 +56,18 @@ bool waitForPort(std::uint16_t port, std::chrono::milliseconds timeout) {
     return true;
 }
 
+// Polls for `text` to appear in the file, for at most `timeout`.
+bool waitForLogLine(const std::filesystem::path& file, std::string_view text,
+                    std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (contents(file).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
 } // namespace
 
 std::string ClarivoUnderTest::clarivoProgram() {
@@ -100,6 +112,10 @@ std::string ClarivoUnderTest::startService() {
         return error;
     if (!waitForPort(port, 20s))
         return "clarivo-serve did not answer on port " + std::to_string(port);
+    // A check that comes while the dictionaries load waits for them, and under the sanitizers on
+    // a busy machine loading can outlast the client's patience.
+    if (!waitForLogLine(directory_ / "clarivo-serve.log", "every dictionary loaded", 60s))
+        return "clarivo-serve did not load its dictionaries in a minute";
     return {};
 }
 
