@@ -36,8 +36,10 @@ constexpr std::array<std::string_view, 5> categories{"words", "upper", "contract
                                                      "abbreviations"};
 constexpr std::array<std::uint8_t, 8> levels{10, 20, 35, 40, 50, 55, 60, 70};
 
+// Levels of 0 stand for none.
 void keepLowest(std::uint8_t& level, std::uint8_t candidate) {
-    level = level == 0 ? candidate : std::min(level, candidate);
+    if (candidate != 0)
+        level = level == 0 ? candidate : std::min(level, candidate);
 }
 
 } // namespace
@@ -51,7 +53,7 @@ EnglishLexicon::EnglishLexicon(std::filesystem::path directory, std::filesystem:
       commonWords_(std::move(commonWords)) {}
 
 // Lines "lemma%sense-key-rest sense-number count"; compounds join their words with "_".
-void EnglishLexicon::loadSenseCounts() {
+void EnglishLexicon::loadSenseCounts(WordTable<SenseTally>::Builder& senses) const {
     std::ifstream counts(senseCounts_);
     if (!counts)
         log::line("cannot read " + senseCounts_.string() +
@@ -59,33 +61,28 @@ void EnglishLexicon::loadSenseCounts() {
     std::string key;
     unsigned sense = 0;
     std::uint32_t count = 0;
-    // Per word the times it was tagged as a modifier less the times as a noun or a verb.
-    std::unordered_map<std::string, std::int64_t> modifierLead;
     while (counts >> key >> sense >> count) {
         std::size_t end = key.find('%');
         if (end == std::string::npos || key.find('_') < end || end + 1 >= key.size())
             continue;
-        std::string lemma = key.substr(0, end);
-        usage_[lemma] += count;
+        SenseTally tally{count, 0, 0, 0};
         // The digit after "%" is the synset type: 1 noun, 2 verb, 3 adjective, 4 adverb, 5 satellite
         // adjective.
         int type = key[end + 1] - '0';
-        if (type < 1 || type > 5)
-            continue;
-        std::uint8_t part = static_cast<std::uint8_t>(1u << type);
-        partsOfSpeech_[lemma] |= part;
-        modifierLead[lemma] += (part & modifiers) ? std::int64_t(count) : -std::int64_t(count);
+        if (type >= 1 && type <= 5) {
+            tally.countedParts = static_cast<std::uint8_t>(1u << type);
+            tally.modifierLead =
+                (tally.countedParts & modifiers) ? std::int64_t(count) : -std::int64_t(count);
+        }
+        senses.add(std::string_view(key).substr(0, end), tally);
     }
-    for (const auto& [lemma, lead] : modifierLead)
-        if (lead > 0)
-            partsOfSpeech_[lemma] |= mostlyModifier;
 }
 
 // WordNet's index of each part of speech, beside its sense counts: lines "lemma pos ..." for every
 // word it knows, so the words its corpora never tagged get their parts of speech too. A word its
 // exception lists give as a form of another ("are" of "be") gets none: its base was counted, and
 // the index's sense of the form ("are", a unit of area) is not what a writer means.
-std::unordered_map<std::string, std::uint8_t> EnglishLexicon::readIndexedPartsOfSpeech() const {
+WordTable<EnglishLexicon::SenseTally>::Builder EnglishLexicon::readIndexedPartsOfSpeech() const {
     struct Part {
         std::string_view name;
         std::uint8_t bit;
@@ -100,22 +97,27 @@ std::unordered_map<std::string, std::uint8_t> EnglishLexicon::readIndexedPartsOf
         while (std::getline(exceptions, line))
             formsOfOthers.emplace(firstWord(line));
     }
-    std::unordered_map<std::string, std::uint8_t> indexed;
+    WordTable<SenseTally>::Builder indexed;
     for (const Part& part : parts) {
         std::ifstream index(folder / ("index." + std::string(part.name)));
         while (std::getline(index, line)) {
             std::string word(firstWord(line));
             // The licence at the head of each file is indented.
             if (!word.empty() && word.find('_') == std::string::npos && !formsOfOthers.contains(word))
-                indexed[word] |= part.bit;
+                indexed.add(word, SenseTally{0, 0, part.bit, 0});
         }
     }
     return indexed;
 }
 
-std::uint32_t EnglishLexicon::countOf(const std::string& lowerWord) const {
-    auto found = usage_.find(lowerWord);
-    return found == usage_.end() ? 0 : found->second;
+std::uint32_t EnglishLexicon::countOf(std::string_view lowerWord) const {
+    const Senses* found = senses_.find(lowerWord);
+    return found ? found->usage : 0;
+}
+
+std::uint8_t EnglishLexicon::partsOfSpeechOf(std::string_view lowerWord) const {
+    const Senses* found = senses_.find(lowerWord);
+    return found ? found->partsOfSpeech : 0;
 }
 
 std::uint32_t EnglishLexicon::usage(std::string_view lowerWord) {
@@ -157,29 +159,52 @@ std::uint32_t EnglishLexicon::usage(std::string_view lowerWord) {
 // read and their tree is built: each takes a good part of the time the service needs to start.
 void EnglishLexicon::load() {
     std::call_once(loaded_, [this] {
-        std::future<std::vector<std::string>> rare =
+        std::future<WordTable<Spelling>::Builder> rare =
             std::async(std::launch::async, [this] { return readRareWords(); });
-        std::future<std::unordered_map<std::string, std::uint8_t>> indexed =
+        std::future<WordTable<SenseTally>::Builder> indexed =
             std::async(std::launch::async, [this] { return readIndexedPartsOfSpeech(); });
-        loadListedWords();
+        WordTable<Spelling>::Builder spellings;
+        loadListedWords(spellings);
+        spellings.add(rare.get());
+        spellings_ = std::move(spellings).build([](Spelling& kept, const Spelling& another) {
+            keepLowest(kept.entry.level, another.entry.level);
+            kept.entry.variants |= another.entry.variants;
+            keepLowest(kept.lowerLevel, another.lowerLevel);
+            kept.rare = kept.rare || another.rare;
+        });
         std::vector<std::string_view> offered;
-        offered.reserve(lowerLevels_.size());
-        for (const auto& [word, level] : lowerLevels_)
-            if (words_.contains(word))
-                offered.push_back(word);
+        std::size_t listed = 0;
+        for (std::size_t i = 0; i < spellings_.size(); ++i) {
+            const Spelling& spelling = spellings_.valueAt(i);
+            listed += spelling.entry.level != 0;
+            if (spelling.entry.level != 0 && spelling.lowerLevel != 0)
+                offered.push_back(spellings_.wordAt(i));
+        }
         trie_ = WordTrie(std::move(offered));
-        loadSenseCounts();
-        // Only the words the counts leave out: a key already there stays as it is.
-        std::unordered_map<std::string, std::uint8_t> uncounted = indexed.get();
-        partsOfSpeech_.merge(uncounted);
-        rareWords_ = rare.get();
-        std::erase_if(rareWords_, [this](const std::string& word) { return lowerLevels_.contains(word); });
-        rareWords_.shrink_to_fit();
-        log::line("loaded " + std::to_string(words_.size()) + " English words from " + directory_.string());
+        WordTable<SenseTally>::Builder senses;
+        loadSenseCounts(senses);
+        senses.add(indexed.get());
+        // The index gives the parts of speech only of the words the counts leave out.
+        senses_ =
+            std::move(senses)
+                .build([](SenseTally& kept, const SenseTally& another) {
+                    kept.usage += another.usage;
+                    kept.countedParts |= another.countedParts;
+                    kept.indexedParts |= another.indexedParts;
+                    kept.modifierLead += another.modifierLead;
+                })
+                .converted([](const SenseTally& tally) {
+                    if (tally.countedParts == 0)
+                        return Senses{tally.usage, tally.indexedParts};
+                    return Senses{tally.usage,
+                                  static_cast<std::uint8_t>(tally.countedParts |
+                                                            (tally.modifierLead > 0 ? mostlyModifier : 0))};
+                });
+        log::line("loaded " + std::to_string(listed) + " English words from " + directory_.string());
     });
 }
 
-void EnglishLexicon::loadListedWords() {
+void EnglishLexicon::loadListedWords(WordTable<Spelling>::Builder& spellings) const {
     for (const ListFamily& family : families) {
         for (std::string_view category : categories) {
             for (std::uint8_t level : levels) {
@@ -189,19 +214,17 @@ void EnglishLexicon::loadListedWords() {
                 while (std::getline(list, word)) {
                     if (word.empty())
                         continue;
-                    Entry& entry = words_[word];
-                    keepLowest(entry.level, level);
-                    entry.variants |= family.variant;
-                    keepLowest(lowerLevels_[textcase::lower(word)], level);
+                    spellings.add(word, Spelling{{level, family.variant}, 0, false});
+                    spellings.add(textcase::lower(word), Spelling{{}, level, false});
                 }
             }
         }
     }
 }
 
-// Sorted, lower case; some are also listed at a commoner level.
-std::vector<std::string> EnglishLexicon::readRareWords() const {
-    std::vector<std::string> rare;
+// Lower case; some are also listed at a commoner level.
+WordTable<EnglishLexicon::Spelling>::Builder EnglishLexicon::readRareWords() const {
+    WordTable<Spelling>::Builder rare;
     for (const ListFamily& family : families) {
         for (std::string_view category : categories) {
             std::ifstream list(directory_ / (std::string(family.prefix) + "-" + std::string(category) + "." +
@@ -209,28 +232,26 @@ std::vector<std::string> EnglishLexicon::readRareWords() const {
             std::string word;
             while (std::getline(list, word))
                 if (!word.empty())
-                    rare.push_back(textcase::lower(word));
+                    rare.add(textcase::lower(word), Spelling{{}, 0, true});
         }
     }
-    std::sort(rare.begin(), rare.end());
-    rare.erase(std::unique(rare.begin(), rare.end()), rare.end());
     return rare;
 }
 
 std::optional<EnglishLexicon::Entry> EnglishLexicon::find(std::string_view word) {
     load();
-    auto found = words_.find(std::string(word));
-    if (found == words_.end())
+    const Spelling* found = spellings_.find(word);
+    if (!found || found->entry.level == 0)
         return std::nullopt;
-    return found->second;
+    return found->entry;
 }
 
 std::optional<std::uint8_t> EnglishLexicon::levelOf(std::string_view lowerWord) {
     load();
-    auto found = lowerLevels_.find(std::string(lowerWord));
-    if (found == lowerLevels_.end())
-        return isRare(lowerWord) ? std::optional<std::uint8_t>(rareLevel) : std::nullopt;
-    return found->second;
+    const Spelling* found = spellings_.find(lowerWord);
+    if (found && found->lowerLevel != 0)
+        return found->lowerLevel;
+    return isRare(lowerWord) ? std::optional<std::uint8_t>(rareLevel) : std::nullopt;
 }
 
 std::optional<EnglishLexicon::Variant> EnglishLexicon::regionalVariant(std::string_view lowerWord) {
@@ -247,15 +268,13 @@ std::optional<EnglishLexicon::Variant> EnglishLexicon::regionalVariant(std::stri
 bool EnglishLexicon::hasPartsOfSpeech(std::string_view lowerWord, std::uint8_t required,
                                       std::uint8_t allowed) {
     load();
-    auto fits = [&](const std::string& word) {
-        auto found = partsOfSpeech_.find(word);
-        return found != partsOfSpeech_.end() && (found->second & required) == required &&
-               (found->second & ~allowed) == 0;
+    auto fits = [&](std::uint8_t parts) {
+        return parts != 0 && (parts & required) == required && (parts & ~allowed) == 0;
     };
-    std::string word(lowerWord);
-    if (partsOfSpeech_.contains(word))
-        return fits(word);
-    return word.size() > 3 && word.ends_with('s') && fits(word.substr(0, word.size() - 1));
+    if (std::uint8_t parts = partsOfSpeechOf(lowerWord))
+        return fits(parts);
+    return lowerWord.size() > 3 && lowerWord.ends_with('s') &&
+           fits(partsOfSpeechOf(lowerWord.substr(0, lowerWord.size() - 1)));
 }
 
 bool EnglishLexicon::isOnlyNoun(std::string_view lowerWord) {
@@ -276,7 +295,8 @@ bool EnglishLexicon::isMostlyModifier(std::string_view lowerWord) {
 
 bool EnglishLexicon::isRare(std::string_view lowerWord) {
     load();
-    return std::binary_search(rareWords_.begin(), rareWords_.end(), lowerWord);
+    const Spelling* found = spellings_.find(lowerWord);
+    return found && found->rare && found->lowerLevel == 0;
 }
 
 std::vector<std::string> EnglishLexicon::near(std::string_view word, int maxEdits) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/RuleTables.h"
+#include "service/WordTable.h"
 #include "service/WordTrie.h"
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace clarivo::service {
@@ -78,25 +78,43 @@ private:
     static constexpr std::uint8_t verb = 1u << 2;
     static constexpr std::uint8_t modifiers = 1u << 3 | 1u << 4 | 1u << 5; // adjective, adverb, satellite
     static constexpr std::uint8_t mostlyModifier = 1u << 7; // tagged so more often than otherwise
+    // A word as the lists write it, the lower case of one, or a rare word.
+    struct Spelling {
+        Entry entry;                 // level 0 when no list writes the word so
+        std::uint8_t lowerLevel = 0; // the lowest level of the words it is the lower case of; 0 for none
+        bool rare = false;           // a rare word unless lowerLevel is set
+    };
+    // What WordNet tells of a lower-case word.
+    struct Senses {
+        std::uint32_t usage = 0;
+        // A bit for each part of speech of its senses, 1 << WordNet's synset type; 0 for none known.
+        std::uint8_t partsOfSpeech = 0;
+    };
+    // The sense counts and the index of a word, while they are read.
+    struct SenseTally {
+        std::uint32_t usage = 0;
+        std::uint8_t countedParts = 0;
+        std::uint8_t indexedParts = 0;
+        // The times the word was tagged as a modifier less the times as a noun or a verb.
+        std::int64_t modifierLead = 0;
+    };
+
     // Whether the parts of speech counted for the word, or the word it is a plural of, include
     // every one of `required` and none but `allowed`.
     bool hasPartsOfSpeech(std::string_view lowerWord, std::uint8_t required, std::uint8_t allowed);
-    void loadListedWords();
-    std::vector<std::string> readRareWords() const;
-    void loadSenseCounts();
-    std::unordered_map<std::string, std::uint8_t> readIndexedPartsOfSpeech() const;
-    std::uint32_t countOf(const std::string& lowerWord) const;
+    void loadListedWords(WordTable<Spelling>::Builder& spellings) const;
+    WordTable<Spelling>::Builder readRareWords() const;
+    void loadSenseCounts(WordTable<SenseTally>::Builder& senses) const;
+    WordTable<SenseTally>::Builder readIndexedPartsOfSpeech() const;
+    std::uint32_t countOf(std::string_view lowerWord) const;
+    std::uint8_t partsOfSpeechOf(std::string_view lowerWord) const;
 
     std::filesystem::path directory_;
     std::filesystem::path senseCounts_;
-    std::unordered_map<std::string, std::uint32_t> usage_;
-    // Per word a bit for each part of speech of its counted senses: 1 << WordNet's synset type.
-    std::unordered_map<std::string, std::uint8_t> partsOfSpeech_;
     WordSet commonWords_;
     std::once_flag loaded_;
-    std::unordered_map<std::string, Entry> words_;
-    std::unordered_map<std::string, std::uint8_t> lowerLevels_;
-    std::vector<std::string> rareWords_; // sorted, lower case
+    WordTable<Spelling> spellings_;
+    WordTable<Senses> senses_;
     WordTrie trie_;
 };
 
