@@ -107,11 +107,13 @@ std::string Explanations::rule(FixReason reason) const {
                    : "In the present, a verb after “he”, “she” or “it” takes -s: “she writes”, “he "
                      "doesn't”.";
     case FixReason::pluralAgreement:
-        return vietnamese_ ? "Sau “we”, “they” động từ không thêm -s: “we were”, “they have”."
-                           : "After “we” or “they” the verb takes no -s: “we were”, “they have”.";
+        return vietnamese_ ? "Sau “we”, “they” động từ ở dạng số nhiều: “we were”, “they have”."
+                           : "After “we” or “they” the verb takes its plural form: “we were”, “they have”.";
     case FixReason::modalHave:
-        return vietnamese_ ? "“should've” là “should have”; “of” chỉ nghe giống “'ve”."
-                           : "“should've” is “should have”; “of” only sounds like “'ve”.";
+        return vietnamese_
+                   ? "“would've”, “should've” là “would have”, “should have”; “of” chỉ nghe giống “'ve”."
+                   : "“would've” and “should've” are “would have” and “should have”; “of” only sounds "
+                     "like “'ve”.";
     case FixReason::spelling:
     case FixReason::irregularPast:
     case FixReason::pronounI:
