@@ -364,9 +364,7 @@ private:
         if (edits_.empty()) {
             response.status = ResultStatus::unchanged;
             response.suggestion = std::string(text_);
-            response.explanation = explain_.noMistakes();
-            for (const std::string& line : ruleLines_)
-                response.explanation += " " + line;
+            response.explanation = withRuleLines(explain_.noMistakes());
             return response;
         }
         std::sort(edits_.begin(), edits_.end(),
@@ -383,10 +381,14 @@ private:
         corrected.append(text_.substr(position));
         response.status = ResultStatus::corrected;
         response.suggestion = std::move(corrected);
-        response.explanation = explain_.summary(response.fixes.size());
-        for (const std::string& line : ruleLines_)
-            response.explanation += " " + line;
+        response.explanation = withRuleLines(explain_.summary(response.fixes.size()));
         return response;
+    }
+
+    std::string withRuleLines(std::string explanation) const {
+        for (const std::string& line : ruleLines_)
+            explanation += " " + line;
+        return explanation;
     }
 
     SpellChecker& spelling_;

@@ -174,16 +174,16 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
     if (std::optional<bool> cached = language->spelled.find(key))
         return *cached;
     bool correct = loaded->spell(word);
+    std::string lowered = textcase::lower(word);
     if (!correct && code == "en")
         correct = english_.find(word).has_value() ||
                   (textcase::caseOf(word) == textcase::WordCase::capitalized &&
-                   english_.find(textcase::lower(word)).has_value()) ||
-                  isMeantRareWord(textcase::lower(word)) || isDerivedWord(textcase::lower(word)) ||
-                  isMeantCompound(textcase::lower(word)) || isHyphenatedWord(word) ||
-                  isWrittenTerm(textcase::lower(word));
+                   english_.find(lowered).has_value()) ||
+                  isMeantRareWord(lowered) || isDerivedWord(lowered) || isMeantCompound(lowered) ||
+                  isHyphenatedWord(word) || isWrittenTerm(lowered);
     if (!correct && code == "vi") {
-        std::string other = vietnamese::otherTonePlacement(textcase::lower(word));
-        correct = other != textcase::lower(word) && loaded->spell(other);
+        std::string other = vietnamese::otherTonePlacement(lowered);
+        correct = other != lowered && loaded->spell(other);
     }
     language->spelled.insert(key, correct);
     return correct;
@@ -198,14 +198,18 @@ bool SpellChecker::isMeantRareWord(const std::string& lowered) {
         return false;
     std::vector<std::string> near = english_.near(lowered, 1);
     return std::none_of(near.begin(), near.end(), [&](const std::string& candidate) {
-        std::optional<std::uint8_t> level = english_.levelOf(candidate);
-        return level && *level <= common && SuggestionRanker::slipCost(lowered, candidate) <= likelySlip;
+        return isListedUpTo(candidate, common) &&
+               SuggestionRanker::slipCost(lowered, candidate) <= likelySlip;
     });
 }
 
-bool SpellChecker::isListedEnglish(std::string_view lowered) {
+bool SpellChecker::isListedUpTo(std::string_view lowered, std::uint8_t rarest) {
     std::optional<std::uint8_t> level = english_.levelOf(lowered);
-    return level && *level <= EnglishLexicon::rarestLevel;
+    return level && *level <= rarest;
+}
+
+bool SpellChecker::isListedEnglish(std::string_view lowered) {
+    return isListedUpTo(lowered, EnglishLexicon::rarestLevel);
 }
 
 // Words the lists leave out because they are made by rule from listed ones: a prefix and a word
@@ -232,14 +236,10 @@ bool SpellChecker::isDerivedWord(std::string_view lowered) {
 bool SpellChecker::isMeantCompound(const std::string& lowered) {
     constexpr std::size_t shortestPart = 4;
     constexpr std::uint8_t commonPart = 50;
-    auto common = [&](std::string_view part) {
-        std::optional<std::uint8_t> level = english_.levelOf(part);
-        return level && *level <= commonPart;
-    };
     bool twoWords = false;
     for (std::size_t split = shortestPart; !twoWords && split + shortestPart <= lowered.size(); ++split)
-        twoWords = common(std::string_view(lowered).substr(0, split)) &&
-                   common(std::string_view(lowered).substr(split));
+        twoWords = isListedUpTo(std::string_view(lowered).substr(0, split), commonPart) &&
+                   isListedUpTo(std::string_view(lowered).substr(split), commonPart);
     if (!twoWords)
         return false;
     constexpr double oneSlip = 1.0;
