@@ -24,6 +24,7 @@ public:
 
     char at(std::size_t index) const { return index < word_.size() ? word_[index] : '\0'; }
     std::size_t size() const { return word_.size(); }
+    std::string_view text() const { return word_; }
     bool endsAt(std::size_t index) const { return index + 1 == word_.size(); }
     bool hasAt(std::size_t index, std::string_view letters) const {
         return std::string_view(word_).substr(index).starts_with(letters);
@@ -169,6 +170,82 @@ std::size_t openingOf(const Letters& w, std::string& key) {
     return 0;
 }
 
+// Where a run of vowel letters ("ea" of "sean") begins and ends within a word's letters. A "y"
+// after a letter is one of them ("copy", "they"); an opening one is a consonant ("yes").
+struct VowelRun {
+    std::size_t begin;
+    std::size_t end;
+};
+
+bool isVowelIn(const Letters& w, std::size_t index) {
+    return isVowel(w.at(index)) || (w.at(index) == 'y' && index > 0);
+}
+
+// The vowel sound a run spells: a long one for a pair that spells it ("ee", "oa") or for a vowel
+// before one consonant and a closing "e" ("note"), the one of "her" for "e", "i" or "u" before
+// "r" ("hurt"), the "ee" of a closing "y" or "ey" after another vowel ("copy", "money"), a short
+// one elsewhere, a lone "y" said as "i". A closing "e" after another vowel is silent. Runs of other letters
+// are kept as spelled: their sound depends on the word.
+std::string vowelSound(const Letters& w, VowelRun run) {
+    struct Team {
+        std::string_view letters;
+        char sound;
+    };
+    constexpr std::array<Team, 8> teams{{{"ee", 'E'},
+                                         {"ea", 'E'},
+                                         {"ai", 'A'},
+                                         {"ay", 'A'},
+                                         {"oa", 'O'},
+                                         {"oe", 'O'},
+                                         {"oo", 'U'},
+                                         {"ue", 'U'}}};
+    std::string_view letters = w.text().substr(run.begin, run.end - run.begin);
+    bool closing = run.end == w.size();
+    bool afterVowel = w.text().substr(0, run.begin).find_first_of("aeiou") != std::string_view::npos;
+    if (closing && afterVowel && (letters == "e" || letters == "y" || letters == "ey"))
+        return letters == "e" ? "" : "E";
+    for (const Team& team : teams)
+        if (letters == team.letters)
+            return std::string(1, team.sound);
+    if (letters == "y")
+        letters = "i"; // "gym", "type"
+    char next = w.at(run.end);
+    if (letters.size() == 1 && next == 'r' && isOneOf(letters[0], "eiu"))
+        return "R";
+    bool silentEAfterNext =
+        next != '\0' && !isVowel(next) && w.at(run.end + 1) == 'e' && w.endsAt(run.end + 1);
+    if (letters.size() == 1 && silentEAfterNext)
+        return std::string(1, static_cast<char>(letters[0] - 'a' + 'A'));
+    return std::string(letters);
+}
+
+// The vowel sounds of a word in order, each ended by ".".
+std::string vowelSounds(std::string_view word) {
+    Letters w = lettersOf(word);
+    std::string sounds;
+    for (std::size_t begin = 0; begin < w.size(); ++begin) {
+        if (!isVowelIn(w, begin))
+            continue;
+        std::size_t end = begin + 1;
+        while (isVowelIn(w, end))
+            ++end;
+        std::string sound = vowelSound(w, {begin, end});
+        if (!sound.empty())
+            sounds += sound + '.';
+        begin = end - 1;
+    }
+    return sounds;
+}
+
+// The letters of a word that are vowels, or those that are consonants, a doubled one once.
+std::string lettersOfKind(std::string_view word, bool vowels) {
+    std::string kept;
+    for (char c : word)
+        if (isLetter(c) && isOneOf(c, "aeiouy") == vowels && (kept.empty() || kept.back() != c))
+            kept += c;
+    return kept;
+}
+
 } // namespace
 
 std::string of(std::string_view word) {
@@ -184,15 +261,16 @@ std::string of(std::string_view word) {
 }
 
 std::string consonantLetters(std::string_view word) {
-    std::string consonants;
-    for (char c : word)
-        if (isLetter(c) && !isOneOf(c, "aeiouy") && (consonants.empty() || consonants.back() != c))
-            consonants += c;
-    return consonants;
+    return lettersOfKind(word, false);
 }
 
 bool isSpelledByEar(std::string_view typed, std::string_view meant) {
-    return consonantLetters(typed) != consonantLetters(meant) && of(typed) == of(meant);
+    if (of(typed) != of(meant))
+        return false;
+    if (consonantLetters(typed) != consonantLetters(meant))
+        return true;
+    return lettersOfKind(typed, true) != lettersOfKind(meant, true) &&
+           vowelSounds(typed) == vowelSounds(meant);
 }
 
 } // namespace clarivo::service::soundkey

@@ -51,6 +51,7 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"You will haf to wait.", "You will have to wait."},
         {"We took a long vacashon.", "We took a long vacation."},
         {"They were in the sience lab.", "They were in the science lab."},
+        {"It does not hert much.", "It does not hurt much."},
     });
 }
 

@@ -43,14 +43,30 @@ TEST(SoundKeyTest, WordsSaidOtherwiseKeepTheirKeysApart) {
         EXPECT_NE(soundkey::of(pair.first), soundkey::of(pair.second)) << pair.first << " " << pair.second;
 }
 
-TEST(SoundKeyTest, OnlyOtherConsonantsForTheSameSoundAreSpellingByEar) {
-    EXPECT_TRUE(soundkey::isSpelledByEar("haf", "have"));
-    EXPECT_TRUE(soundkey::isSpelledByEar("vacashon", "vacation"));
-    // Apart in their vowels alone: the key hears no vowel within a word.
-    EXPECT_FALSE(soundkey::isSpelledByEar("youe", "you"));
-    EXPECT_FALSE(soundkey::isSpelledByEar("studing", "studying"));
-    EXPECT_FALSE(soundkey::isSpelledByEar("celles", "cell's"));
-    EXPECT_FALSE(soundkey::isSpelledByEar("muder", "mutter"));
+TEST(SoundKeyTest, OtherLettersForTheSameSoundsAreSpellingByEar) {
+    struct Case {
+        std::string_view typed;
+        std::string_view meant;
+        bool byEar;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"haf", "have", true}, // other consonants
+             {"vacashon", "vacation", true},
+             {"sean", "seen", true},  // a pair of vowels for another
+             {"noat", "note", true},  // a pair for a vowel before a closing "e"
+             {"hert", "hurt", true},  // "er" and "ur"
+             {"copey", "copy", true}, // a closing "ey" and "y"
+             {"noat", "not", false},  // a long vowel is no short one
+             {"hert", "heart", false},
+             {"tey", "tea", false},          // a closing "ey" after no other vowel
+             {"youe", "you", false},         // a run of vowels of no known sound
+             {"metter", "meter", false},     // a doubled letter
+             {"studing", "studying", false}, // a dropped letter
+             {"celles", "cell's", false},
+             {"muder", "mutter", false}, // other sounds
+             {"have", "have", false},    // the same word
+         })
+        EXPECT_EQ(soundkey::isSpelledByEar(c.typed, c.meant), c.byEar) << c.typed << " " << c.meant;
 }
 
 } // namespace
