@@ -148,26 +148,25 @@ std::string_view soundOf(const Letters& w, std::size_t i) {
     }
 }
 
+struct Opening {
+    std::string_view sound;
+    std::size_t letters;
+};
+
 // Openings said otherwise than spelled: the first letter of "aeon", "gnome", "knee", "pneumatic" and
 // "write" is silent, "wh" is "w", an opening "x" is "s" and an opening vowel is kept.
-std::size_t openingOf(const Letters& w, std::string& key) {
+Opening openingOf(const Letters& w) {
     constexpr std::array<std::string_view, 5> silentFirst{"ae", "gn", "kn", "pn", "wr"};
     for (std::string_view opening : silentFirst)
         if (w.hasAt(0, opening))
-            return 1;
-    if (w.hasAt(0, "wh")) {
-        key = "W";
-        return 2;
-    }
-    if (w.at(0) == 'x') {
-        key = "S";
-        return 1;
-    }
-    if (isVowel(w.at(0))) {
-        key = "A";
-        return 1;
-    }
-    return 0;
+            return {"", 1};
+    if (w.hasAt(0, "wh"))
+        return {"W", 2};
+    if (w.at(0) == 'x')
+        return {"S", 1};
+    if (isVowel(w.at(0)))
+        return {"A", 1};
+    return {"", 0};
 }
 
 // Where a run of vowel letters ("ea" of "sean") begins and ends within a word's letters. A "y"
@@ -250,8 +249,9 @@ std::string lettersOfKind(std::string_view word, bool vowels) {
 
 std::string of(std::string_view word) {
     Letters w = lettersOf(word);
-    std::string key;
-    for (std::size_t i = openingOf(w, key); i < w.size(); ++i) {
+    Opening opening = openingOf(w);
+    std::string key(opening.sound);
+    for (std::size_t i = opening.letters; i < w.size(); ++i) {
         // A doubled letter is one sound, but for the "cc" of "accent".
         if (w.at(i) == w.at(i - 1) && w.at(i) != 'c')
             continue;
