@@ -126,7 +126,12 @@ private:
         bool lowerOrStart = textcase::startsLower(text) || tokens_[index].startsSentence;
         if ((word(index) != "a" && word(index) != "an") || !lowerOrStart || !joinedToNext(index))
             return;
-        std::optional<bool> an = grammar_.takesAn(tokens_[index + 1].text);
+        std::string_view next = tokens_[index + 1].text;
+        // Capitals that spell a word ("FILE", "LED") are said as the word by some and by their
+        // letters by others.
+        if (isAllCapitals(next) && next.size() > 1 && classes_.isWord(word(index + 1)))
+            return;
+        std::optional<bool> an = grammar_.takesAn(next);
         if (an && *an != (word(index) == "an"))
             change(index, *an ? "an" : "a", FixReason::article);
     }

@@ -112,10 +112,10 @@ struct SpellChecker::Language {
 };
 
 SpellChecker::SpellChecker(std::filesystem::path directory, std::filesystem::path englishLists,
-                           WordSet commonWords, WordSet prefixes, EnglishWordCounts counts)
+                           WordSet commonWords, WordSet prefixes, EnglishWordCounts counts, WordSet terms)
     : directory_(std::move(directory)),
       english_(std::move(englishLists), EnglishLexicon::systemSenseCounts, std::move(commonWords)),
-      counts_(std::move(counts)), prefixes_(std::move(prefixes)) {
+      counts_(std::move(counts)), prefixes_(std::move(prefixes)), terms_(std::move(terms)) {
     for (const DictionaryFile& file : dictionaryFiles) {
         auto language = std::make_unique<Language>();
         language->code = file.language;
@@ -248,10 +248,12 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
     return !slip || SuggestionRanker::slipCost(lowered, *slip) > oneSlip;
 }
 
-// A term of the field that no list has ("dmesg", "chroot", "systemd") is written often, in several
-// documents of the counted prose; a slip of a word written far more often is not, however often
-// the documents make it.
+// A term of the field that no list has ("dmesg", "chroot", "systemd") is one the manuals write, or
+// is written often, in several documents of the counted prose; a slip of a word written far more
+// often is not, however often the documents make it.
 bool SpellChecker::isWrittenTerm(const std::string& lowered) {
+    if (terms_.contains(lowered))
+        return true;
     constexpr std::uint32_t fewestDocuments = 2;
     constexpr std::uint32_t fewestTimes = 2;
     constexpr std::uint32_t farMoreOften = 20;

@@ -56,10 +56,12 @@ public:
 
     // `commonWords` are English words as common as any, which no list counts; `prefixes` make
     // new English words of listed ones ("pre" + "seeding"); `counts` tell how often English words
-    // and pairs of them are written.
+    // and pairs of them are written; `terms` are the words of programming and system manuals that
+    // no list has ("stdin", "errno").
     explicit SpellChecker(std::filesystem::path directory,
                           std::filesystem::path englishLists = EnglishLexicon::systemDirectory,
-                          WordSet commonWords = {}, WordSet prefixes = {}, EnglishWordCounts counts = {});
+                          WordSet commonWords = {}, WordSet prefixes = {}, EnglishWordCounts counts = {},
+                          WordSet terms = {});
     ~SpellChecker();
 
     // Languages whose dictionary files are present, in the fallback configuration's order.
@@ -121,6 +123,7 @@ private:
     EnglishLexicon english_;
     EnglishWordCounts counts_;
     WordSet prefixes_;
+    WordSet terms_;
     std::vector<std::unique_ptr<Language>> languages_;
 };
 

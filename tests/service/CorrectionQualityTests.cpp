@@ -135,6 +135,9 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Does the change affect you?",
              "The child who's sick was sent home, and it's sad.",
              "The tips discussed there are valid.",
+             "The name of the song is The Aged Aged Man, sung in Bora Bora.",
+             "Set PGDATA to the folder, or a SIGBUS ends the server.",
+             "If a FILE is larger than the limit, a LED lights up.",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
