@@ -225,12 +225,14 @@ private:
     }
 
     // Acronyms are short. A longer word in capitals is a constant or a signal's name ("PGDATA",
-    // "SIGBUS") unless a neighbour is in capitals too, where the writer typed words in capitals.
+    // "ACM SIGARCH") unless a neighbour is a word in capitals, where the writer typed words in
+    // capitals ("THE LIBARY").
     bool isAcronymOrConstant(std::size_t index, std::string_view original) const {
         constexpr std::size_t longestAcronym = 5;
         auto inCapitals = [&](std::size_t at) {
             return at < words_.size() && unicode::graphemeCount(wordAt(at)) > 1 &&
-                   textcase::caseOf(wordAt(at)) == textcase::WordCase::upper;
+                   textcase::caseOf(wordAt(at)) == textcase::WordCase::upper &&
+                   spelling_.isCorrect(language_, textcase::lower(wordAt(at)));
         };
         return unicode::graphemeCount(original) <= longestAcronym ||
                (!inCapitals(index - 1) && !inCapitals(index + 1));

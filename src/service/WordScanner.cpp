@@ -97,8 +97,8 @@ bool isLatinAbbreviation(std::string_view word) {
 
 // Abbreviations whose dot does not end a sentence.
 bool isAbbreviation(std::string_view word) {
-    static constexpr std::array<std::string_view, 12> known{"etc", "vs",   "Mr",     "Mrs", "Ms", "Dr",
-                                                            "St",  "Prof", "approx", "Sr",  "Jr", "Nr"};
+    static constexpr std::array<std::string_view, 13> known{"etc",  "vs",     "Mr", "Mrs", "Ms", "Dr", "St",
+                                                            "Prof", "approx", "Sr", "Jr",  "Nr", "esp"};
     return isLatinAbbreviation(word) || std::find(known.begin(), known.end(), word) != known.end();
 }
 
@@ -151,18 +151,20 @@ private:
                     words_.push_back(Word{start, wordEnd, sentenceStart_});
                 sentenceStart_ = false;
                 position = wordEnd;
-            } else if (isSentenceEnd(c) && !isAbbreviation(lastWord_) &&
-                       !standsAlone(start, position, begin, end)) {
+            } else if (isSentenceEnd(c) && !isAbbreviation(lastWord_) && !hasNoLetter(begin, end)) {
                 sentenceStart_ = true;
                 endedHere = true;
             }
         }
     }
 
-    // A mark with spaces either side is a symbol, not the end of a sentence: "related to ! in".
-    static bool standsAlone(std::size_t markBegin, std::size_t markEnd, std::size_t chunkBegin,
-                            std::size_t chunkEnd) {
-        return markBegin == chunkBegin && markEnd == chunkEnd;
+    // A mark in a chunk without letters is a symbol, not the end of a sentence: "related to ! in",
+    // "an exclamation point (!) are".
+    bool hasNoLetter(std::size_t begin, std::size_t end) const {
+        for (std::size_t position = begin; position < end;)
+            if (isLetter(next(text_, position)))
+                return false;
+        return true;
     }
 
     // Letters, and joiners with a letter after them.

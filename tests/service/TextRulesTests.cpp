@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"call", "on", "with", "or", "files"},
                  {}},
         ScanCase{"markAlone",
-                 "a shorthand for ! in the ? mode",
+                 "a shorthand for ! in the (?) mode",
                  {"a", "shorthand", "for", "in", "the", "mode"},
                  {true, false, false, false, false, false}},
         ScanCase{"latinAbbreviations",
