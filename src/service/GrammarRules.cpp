@@ -262,7 +262,7 @@ private:
             to("there");
         } else if ((current == "there" || current == "they're") && after == "own") {
             to("their");
-        } else if (current == "there" && ownedAfterThere(index)) {
+        } else if (current == "there" && !existentialVerbAfter && ownedAfterThere(index)) {
             to("their");
         } else if (current == "they're" && afterPreposition) {
             to("their");
@@ -351,7 +351,8 @@ private:
         if (verb.size() < 2 || verb.ends_with("s") || verb.ends_with("ed") || verb.ends_with("ly") ||
             verb.ends_with("ing") || verb.find('\'') != std::string_view::npos ||
             sets_.notAVerb.contains(verb) || sets_.pastIsBase.contains(verb) ||
-            sets_.irregularPast.contains(verb) || sets_.modal.contains(verb))
+            sets_.irregularPast.contains(verb) || sets_.modal.contains(verb) ||
+            classes_.isMostlyModifier(verb))
             return std::nullopt;
         if (verb == "have")
             return "has";

@@ -191,7 +191,8 @@ private:
             }
         }
         std::string result = replacement.value_or(std::string(original));
-        if (word.startsSentence && textcase::startsLower(result)) {
+        if (word.startsSentence && textcase::startsLower(result) &&
+            !(isEnglish() && spelling_.isLowerCaseTerm(result))) {
             result = textcase::capitalizeFirst(result);
             if (!reason)
                 reason = FixReason::sentenceCapital;

@@ -180,7 +180,7 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
                   (textcase::caseOf(word) == textcase::WordCase::capitalized &&
                    english_.find(lowered).has_value()) ||
                   isMeantRareWord(lowered) || isDerivedWord(lowered) || isMeantCompound(lowered) ||
-                  isHyphenatedWord(word) || isWrittenTerm(lowered);
+                  isHyphenatedWord(word) || isWrittenTerm(lowered) || isPossessiveOfKnown(word);
     if (!correct && code == "vi") {
         std::string other = vietnamese::otherTonePlacement(lowered);
         correct = other != lowered && loaded->spell(other);
@@ -267,6 +267,24 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
         return counts_.count(word) >= farMoreOften * count &&
                SuggestionRanker::slipCost(lowered, word) <= oneSlip;
     });
+}
+
+// "perl's", "gcc’s": the dictionary knows the possessives of its own words only.
+bool SpellChecker::isPossessiveOfKnown(std::string_view word) {
+    for (std::string_view ending : {std::string_view("'s"), std::string_view("’s")})
+        if (word.size() > ending.size() + 1 && word.ends_with(ending))
+            return isCorrect("en", word.substr(0, word.size() - ending.size()));
+    return false;
+}
+
+bool SpellChecker::isLowerCaseTerm(std::string_view word) {
+    Language* english = find("en");
+    const nuspell::Dictionary* loaded = english ? dictionary(*english) : nullptr;
+    std::string first(hyphenParts(word).front());
+    if (!loaded || !textcase::startsLower(first) || loaded->spell(first) ||
+        loaded->spell(textcase::capitalizeFirst(first)))
+        return false;
+    return isWrittenTerm(textcase::lower(first));
 }
 
 bool SpellChecker::isHyphenPart(std::string_view part) {
