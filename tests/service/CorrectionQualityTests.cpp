@@ -135,6 +135,12 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Does the change affect you?",
              "The child who's sick was sent home, and it's sad.",
              "The tips discussed there are valid.",
+             "The name of the song is The Aged Aged Man, sung in Bora Bora.",
+             "Set PGDATA to the folder, or a SIGBUS ends the server, as ACM SIGARCH notes.",
+             "Read it on stdin, check errno and lock the mutex with undef as its value.",
+             "If the limit is exceeded there will be an error, and it pretty much stops.",
+             "dmesg shows the kernel's messages, and perl's manual is long.",
+             "If a FILE is larger than the limit, a LED lights up.",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
