@@ -401,10 +401,17 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word, st
     auto value = [&](const Suggestion& candidate) {
         return candidate.cost - ranker.contextBonus(candidate.text, {previous, next});
     };
+    // A word typed without vowels is only ever one with its vowels left out; two letters are an
+    // abbreviation ("tm").
+    constexpr std::size_t shortestWithoutVowels = 3;
+    if (lowered.size() < shortestWithoutVowels && lowered.find_first_of("aeiouy") == std::string::npos)
+        return std::nullopt;
+    std::erase_if(candidates,
+                  [&](const Suggestion& candidate) { return !isVowelsLeftOut(lowered, candidate.text); });
     auto best =
         std::min_element(candidates.begin(), candidates.end(),
                          [&](const Suggestion& a, const Suggestion& b) { return value(a) < value(b); });
-    if (best == candidates.end() || !isVowelsLeftOut(lowered, best->text))
+    if (best == candidates.end())
         return std::nullopt;
     return Suggestion{textcase::inCaseOf(best->text, word), best->cost};
 }

@@ -353,7 +353,8 @@ TEST(CorrectionQualityTest, WeighsTheSlipByHowCommonTheWordIs) {
 TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
     // Alone each typed word is likelier another slip: "due", "their", "let", "with", "had".
     expectAll({
-        {"I haf no idea.", "I have no idea."},
+        // "I haf no idea" is as well "I had no idea".
+        {"You will haf to wait.", "You will have to wait."},
         {"If this dus not help, ask again.", "If this does not help, ask again."},
         {"Make sure theut the disk is empty.", "Make sure that the disk is empty."},
         {"It looks just lekt a window.", "It looks just like a window."},
