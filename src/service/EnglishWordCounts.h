@@ -8,8 +8,9 @@
 namespace clarivo::service {
 
 // How often each English word, and each pair of neighbouring words, is written in the prose of
-// the documentation Debian ships, and in how many of its documents each word occurs
-// (data/english-words.tsv, made by scripts/english-word-counts). Keys are kept as sorted hashes
+// the documentation Debian ships and in the examples quoted in WordNet's glosses, and in how many
+// of the documentation's documents each word occurs (data/english-words.tsv, made by
+// scripts/english-word-counts). Keys are kept as sorted hashes
 // to keep the counts small in memory. Read-only after construction, so safe from several threads.
 class EnglishWordCounts {
 public:

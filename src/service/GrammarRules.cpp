@@ -126,7 +126,12 @@ private:
         bool lowerOrStart = textcase::startsLower(text) || tokens_[index].startsSentence;
         if ((word(index) != "a" && word(index) != "an") || !lowerOrStart || !joinedToNext(index))
             return;
-        std::optional<bool> an = grammar_.takesAn(tokens_[index + 1].text);
+        std::string_view next = tokens_[index + 1].text;
+        // Capitals that spell a word ("FILE", "LED") are said as the word by some and by their
+        // letters by others.
+        if (isAllCapitals(next) && next.size() > 1 && classes_.isWord(word(index + 1)))
+            return;
+        std::optional<bool> an = grammar_.takesAn(next);
         if (an && *an != (word(index) == "an"))
             change(index, *an ? "an" : "a", FixReason::article);
     }
@@ -257,7 +262,7 @@ private:
             to("there");
         } else if ((current == "there" || current == "they're") && after == "own") {
             to("their");
-        } else if (current == "there" && ownedAfterThere(index)) {
+        } else if (current == "there" && !existentialVerbAfter && ownedAfterThere(index)) {
             to("their");
         } else if (current == "they're" && afterPreposition) {
             to("their");
@@ -346,7 +351,8 @@ private:
         if (verb.size() < 2 || verb.ends_with("s") || verb.ends_with("ed") || verb.ends_with("ly") ||
             verb.ends_with("ing") || verb.find('\'') != std::string_view::npos ||
             sets_.notAVerb.contains(verb) || sets_.pastIsBase.contains(verb) ||
-            sets_.irregularPast.contains(verb) || sets_.modal.contains(verb))
+            sets_.irregularPast.contains(verb) || sets_.modal.contains(verb) ||
+            classes_.isMostlyModifier(verb))
             return std::nullopt;
         if (verb == "have")
             return "has";

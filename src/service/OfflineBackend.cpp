@@ -97,6 +97,13 @@ private:
 
     std::string_view wordAt(std::size_t index) const { return words_[index].in(text_); }
 
+    // Names are made of a repeated word ("Bora Bora", "The Aged Aged Man"); a typed-twice slip
+    // is seldom capitalised twice inside a sentence.
+    bool isRepeatedName(std::size_t index) const {
+        auto capitalised = [&](std::size_t at) { return !textcase::startsLower(wordAt(at)); };
+        return !words_[index - 1].startsSentence && capitalised(index - 1) && capitalised(index);
+    }
+
     // Marks the second of two equal words with only spaces between them, and adds its removal.
     std::vector<bool> markRepetitions() {
         std::vector<bool> repeated(words_.size(), false);
@@ -106,7 +113,7 @@ private:
             std::string_view between = text_.substr(previous.end, current.begin - previous.end);
             std::string lowered = textcase::lower(wordAt(index));
             if (between.find_first_not_of(' ') != std::string_view::npos ||
-                lowered != textcase::lower(wordAt(index - 1)) ||
+                lowered != textcase::lower(wordAt(index - 1)) || isRepeatedName(index) ||
                 !grammar_.repetitionIsMistake(language_, lowered))
                 continue;
             repeated[index] = true;
@@ -184,7 +191,8 @@ private:
             }
         }
         std::string result = replacement.value_or(std::string(original));
-        if (word.startsSentence && textcase::startsLower(result)) {
+        if (word.startsSentence && textcase::startsLower(result) &&
+            !(isEnglish() && spelling_.isLowerCaseTerm(result))) {
             result = textcase::capitalizeFirst(result);
             if (!reason)
                 reason = FixReason::sentenceCapital;
@@ -203,10 +211,8 @@ private:
     // German writes every noun with a capital, so there a capitalised word is checked like any.
     bool isLeftAlone(std::size_t index, std::string_view original) const {
         textcase::WordCase wordCase = textcase::caseOf(original);
-        // Acronyms are short; a longer word in capitals is a word typed in capitals.
-        constexpr std::size_t longestAcronym = 5;
         if (wordCase == textcase::WordCase::mixed ||
-            (wordCase == textcase::WordCase::upper && unicode::graphemeCount(original) <= longestAcronym))
+            (wordCase == textcase::WordCase::upper && isAcronymOrConstant(index, original)))
             return true;
         if (isVietnamese() && (writtenWithoutMarks_ || isForeignToVietnamese(index, original)))
             return true;
@@ -217,6 +223,20 @@ private:
             return true;
         return recursAsName(index, original) ||
                (index > 0 && std::find(titles.begin(), titles.end(), wordAt(index - 1)) != titles.end());
+    }
+
+    // Acronyms are short. A longer word in capitals is a constant or a signal's name ("PGDATA",
+    // "ACM SIGARCH") unless a neighbour is a word in capitals, where the writer typed words in
+    // capitals ("THE LIBARY").
+    bool isAcronymOrConstant(std::size_t index, std::string_view original) const {
+        constexpr std::size_t longestAcronym = 5;
+        auto inCapitals = [&](std::size_t at) {
+            return at < words_.size() && unicode::graphemeCount(wordAt(at)) > 1 &&
+                   textcase::caseOf(wordAt(at)) == textcase::WordCase::upper &&
+                   spelling_.isCorrect(language_, textcase::lower(wordAt(at)));
+        };
+        return unicode::graphemeCount(original) <= longestAcronym ||
+               (!inCapitals(index - 1) && !inCapitals(index + 1));
     }
 
     // No syllable is spelled like it and it has no letter of Vietnamese alone (a slip in
@@ -435,7 +455,8 @@ OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory, std::f
       spelling_(std::move(dictionaryDirectory), std::move(englishLists),
                 tables_.set("english-common-words.tsv", "function-words"),
                 tables_.set("english-common-words.tsv", "word-prefixes"),
-                EnglishWordCounts(dataDirectory / EnglishWordCounts::countsFile)),
+                EnglishWordCounts(dataDirectory / EnglishWordCounts::countsFile),
+                tables_.set("english-terms.tsv", "terms")),
       served_(spelling_.availableLanguages()), suggestions_(suggestionThreads, queuedSuggestions),
       loader_([this] { loadAll(); }) {}
 

@@ -102,10 +102,10 @@ struct SpellChecker::Language {
 };
 
 SpellChecker::SpellChecker(std::filesystem::path directory, std::filesystem::path englishLists,
-                           WordSet commonWords, WordSet prefixes, EnglishWordCounts counts)
+                           WordSet commonWords, WordSet prefixes, EnglishWordCounts counts, WordSet terms)
     : directory_(std::move(directory)),
       english_(std::move(englishLists), EnglishLexicon::systemSenseCounts, std::move(commonWords)),
-      counts_(std::move(counts)), prefixes_(std::move(prefixes)) {
+      counts_(std::move(counts)), prefixes_(std::move(prefixes)), terms_(std::move(terms)) {
     for (const DictionaryFile& file : dictionaryFiles) {
         auto language = std::make_unique<Language>();
         language->code = file.language;
@@ -170,7 +170,7 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
                   (textcase::caseOf(word) == textcase::WordCase::capitalized &&
                    english_.find(lowered).has_value()) ||
                   isMeantRareWord(lowered) || isDerivedWord(lowered) || isMeantCompound(lowered) ||
-                  isHyphenatedWord(word) || isWrittenTerm(lowered);
+                  isHyphenatedWord(word) || isWrittenTerm(lowered) || isPossessiveOfKnown(word);
     if (!correct && code == "vi") {
         std::string other = vietnamese::otherTonePlacement(lowered);
         correct = other != lowered && loaded->spell(other);
@@ -238,10 +238,12 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
     return !slip || SuggestionRanker::slipCost(lowered, *slip) > oneSlip;
 }
 
-// A term of the field that no list has ("dmesg", "chroot", "systemd") is written often, in several
-// documents of the counted prose; a slip of a word written far more often is not, however often
-// the documents make it.
+// A term of the field that no list has ("dmesg", "chroot", "systemd") is one the manuals write, or
+// is written often, in several documents of the counted prose; a slip of a word written far more
+// often is not, however often the documents make it.
 bool SpellChecker::isWrittenTerm(const std::string& lowered) {
+    if (terms_.contains(lowered))
+        return true;
     constexpr std::uint32_t fewestDocuments = 2;
     constexpr std::uint32_t fewestTimes = 2;
     constexpr std::uint32_t farMoreOften = 20;
@@ -255,6 +257,24 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
         return counts_.count(word) >= farMoreOften * count &&
                SuggestionRanker::slipCost(lowered, word) <= oneSlip;
     });
+}
+
+// "perl's", "gcc’s": the dictionary knows the possessives of its own words only.
+bool SpellChecker::isPossessiveOfKnown(std::string_view word) {
+    for (std::string_view ending : {std::string_view("'s"), std::string_view("’s")})
+        if (word.size() > ending.size() + 1 && word.ends_with(ending))
+            return isCorrect("en", word.substr(0, word.size() - ending.size()));
+    return false;
+}
+
+bool SpellChecker::isLowerCaseTerm(std::string_view word) {
+    Language* english = find("en");
+    const nuspell::Dictionary* loaded = english ? dictionary(*english) : nullptr;
+    std::string first(hyphenParts(word).front());
+    if (!loaded || !textcase::startsLower(first) || loaded->spell(first) ||
+        loaded->spell(textcase::capitalizeFirst(first)))
+        return false;
+    return isWrittenTerm(textcase::lower(first));
 }
 
 bool SpellChecker::isHyphenPart(std::string_view part) {
@@ -371,10 +391,17 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word, st
     auto value = [&](const Suggestion& candidate) {
         return candidate.cost - ranker.contextBonus(candidate.text, {previous, next});
     };
+    // A word typed without vowels is only ever one with its vowels left out; two letters are an
+    // abbreviation ("tm").
+    constexpr std::size_t shortestWithoutVowels = 3;
+    if (lowered.size() < shortestWithoutVowels && lowered.find_first_of("aeiouy") == std::string::npos)
+        return std::nullopt;
+    std::erase_if(candidates,
+                  [&](const Suggestion& candidate) { return !isVowelsLeftOut(lowered, candidate.text); });
     auto best =
         std::min_element(candidates.begin(), candidates.end(),
                          [&](const Suggestion& a, const Suggestion& b) { return value(a) < value(b); });
-    if (best == candidates.end() || !isVowelsLeftOut(lowered, best->text))
+    if (best == candidates.end())
         return std::nullopt;
     return Suggestion{textcase::inCaseOf(best->text, word), best->cost};
 }

@@ -56,10 +56,12 @@ public:
 
     // `commonWords` are English words as common as any, which no list counts; `prefixes` make
     // new English words of listed ones ("pre" + "seeding"); `counts` tell how often English words
-    // and pairs of them are written.
+    // and pairs of them are written; `terms` are the words of programming and system manuals that
+    // no list has ("stdin", "errno").
     explicit SpellChecker(std::filesystem::path directory,
                           std::filesystem::path englishLists = EnglishLexicon::systemDirectory,
-                          WordSet commonWords = {}, WordSet prefixes = {}, EnglishWordCounts counts = {});
+                          WordSet commonWords = {}, WordSet prefixes = {}, EnglishWordCounts counts = {},
+                          WordSet terms = {});
     ~SpellChecker();
 
     // Languages whose dictionary files are present, in the fallback configuration's order.
@@ -69,6 +71,9 @@ public:
     // English accepts the spelling of any variant ("colour", "color"); Vietnamese either
     // placement of the tone mark ("hòa", "hoà").
     bool isCorrect(std::string_view language, std::string_view word);
+    // Whether the English word starts with a term of the manuals that is written in lower case even
+    // where a sentence starts ("perlvar", "dmesg"; not "linux", which the dictionary capitalises).
+    bool isLowerCaseTerm(std::string_view word);
     // The best replacement. English ranks the listed words up to two edits away by the
     // likelihood of the slip, how common each is and how often it is written after `previous` and
     // before `next`, and looks three edits away only when none of them is a likely slip; a
@@ -108,6 +113,7 @@ private:
     bool isDerivedWord(std::string_view lowered);
     bool isMeantCompound(const std::string& lowered);
     bool isWrittenTerm(const std::string& lowered);
+    bool isPossessiveOfKnown(std::string_view word);
     bool isHyphenPart(std::string_view part);
     bool isHyphenatedWord(std::string_view word);
     std::optional<Suggestion> suggestHyphenated(std::string_view word);
@@ -121,6 +127,7 @@ private:
     EnglishLexicon english_;
     EnglishWordCounts counts_;
     WordSet prefixes_;
+    WordSet terms_;
     std::vector<std::unique_ptr<Language>> languages_;
 };
 

@@ -15,10 +15,13 @@ namespace {
 // Per tenfold of how often a candidate is written.
 constexpr double usageWeight = 0.2;
 // Per tenfold of how much likelier a neighbour makes it.
-constexpr double contextWeight = 0.5;
+constexpr double contextWeight = 1.0;
 // A pair must be seen this many times as often as chance would have it to make its words twice
 // as likely together.
 constexpr double pairSmoothing = 2.0;
+// Sightings of any pair put down to chance, however rare its words: without them the two
+// sightings of "just let" would count about as much as the dozens of "just like".
+constexpr double pairsByChance = 1.0;
 // Off the cost of a candidate said like the typed word: writers spell by ear ("haf", "vacashon").
 constexpr double byEarDiscount = 0.5;
 
@@ -185,7 +188,7 @@ double SuggestionRanker::rarity(std::string_view candidate) const {
 }
 
 // How much more often the two words are written together than two words as common would be
-// by chance, smoothed so that a pair seen once or twice counts little: log10(1 + n(ab) / (k E(ab))).
+// by chance, smoothed so that a pair seen once or twice counts little: log10(1 + n(ab) / (k E(ab) + c)).
 double SuggestionRanker::association(std::string_view first, std::string_view second) const {
     if (!counts_ || first.empty() || second.empty())
         return 0;
@@ -194,11 +197,15 @@ double SuggestionRanker::association(std::string_view first, std::string_view se
         return 0;
     double expected = (counts_->count(first) + 1.0) * (counts_->count(second) + 1.0) /
                       static_cast<double>(counts_->total());
-    return std::log10(1.0 + together / (pairSmoothing * expected));
+    return std::log10(1.0 + together / (pairSmoothing * expected + pairsByChance));
 }
 
+// A candidate of two words ("a lot" for "alot") meets the previous word with its first and the next
+// with its last.
 double SuggestionRanker::contextBonus(std::string_view candidate, Context context) const {
-    return contextWeight * (association(context.previous, candidate) + association(candidate, context.next));
+    std::string_view first = candidate.substr(0, candidate.find(' '));
+    std::string_view last = candidate.substr(candidate.rfind(' ') + 1);
+    return contextWeight * (association(context.previous, first) + association(last, context.next));
 }
 
 double SuggestionRanker::score(std::string_view typed, std::string_view candidate) const {

@@ -44,7 +44,7 @@ public:
     double contextBonus(std::string_view candidate, Context context) const;
 
     // How much more often `first` is written just before `second` than chance would have it, on a
-    // log scale: 0 for a pair never seen, 1 for about twenty times as often.
+    // log scale: 0 for a pair never seen, 1 for one seen often and about twenty times as often.
     double association(std::string_view first, std::string_view second) const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 #include <unicode/uchar.h>
 
@@ -51,8 +52,25 @@ bool isClosingQuote(char32_t c) {
     return c == U'\u201D' || c == U'\u2019' || c == U'"' || c == U'\'' || c == U'\u00BB';
 }
 
+// An option ("-v", "--setenv") or a file name's ending (".desktop", ".pm"), perhaps in brackets or quotes.
+bool startsLikeOptionOrFileEnding(std::string_view chunk) {
+    std::size_t first = chunk.find_first_not_of("(\"'[");
+    if (first == std::string_view::npos || first + 1 >= chunk.size())
+        return false;
+    std::size_t after = chunk.find_first_not_of('-', first);
+    bool option = chunk[first] == '-' && after != std::string_view::npos && after - first <= 2;
+    bool fileEnding = chunk[first] == '.';
+    std::size_t letterAt = option ? after : first + 1;
+    return (option || fileEnding) && letterAt < chunk.size() &&
+           std::isalpha(static_cast<unsigned char>(chunk[letterAt]));
+}
+
 bool looksLikeCode(std::string_view chunk) {
-    if (chunk.find("://") != std::string_view::npos || chunk.find("www.") != std::string_view::npos)
+    // A call ("fileno()"), a module ("IO::Handle"), a variable ("$HOME").
+    constexpr std::array<std::string_view, 6> codeMarks{"://", "www.", "()", "::", "$", "%"};
+    if (std::any_of(codeMarks.begin(), codeMarks.end(),
+                    [&](std::string_view mark) { return chunk.find(mark) != std::string_view::npos; }) ||
+        startsLikeOptionOrFileEnding(chunk))
         return true;
     for (std::size_t index = 0; index < chunk.size(); ++index) {
         char c = chunk[index];
@@ -71,11 +89,17 @@ bool looksLikeCode(std::string_view chunk) {
     return false;
 }
 
+// Latin abbreviations written without their inner dots ("ie.", "eg."): no words of the language.
+bool isLatinAbbreviation(std::string_view word) {
+    static constexpr std::array<std::string_view, 4> known{"ie", "eg", "cf", "viz"};
+    return std::find(known.begin(), known.end(), word) != known.end();
+}
+
 // Abbreviations whose dot does not end a sentence.
 bool isAbbreviation(std::string_view word) {
-    static constexpr std::array<std::string_view, 12> known{"etc", "vs",   "Mr",     "Mrs", "Ms", "Dr",
-                                                            "St",  "Prof", "approx", "Sr",  "Jr", "Nr"};
-    return std::find(known.begin(), known.end(), word) != known.end();
+    static constexpr std::array<std::string_view, 13> known{"etc",  "vs",     "Mr", "Mrs", "Ms", "Dr", "St",
+                                                            "Prof", "approx", "Sr", "Jr",  "Nr", "esp"};
+    return isLatinAbbreviation(word) || std::find(known.begin(), known.end(), word) != known.end();
 }
 
 class Scanner {
@@ -121,15 +145,26 @@ private:
             endedHere = false;
             if (isLetter(c)) {
                 std::size_t wordEnd = extendWord(position, end);
-                words_.push_back(Word{start, wordEnd, sentenceStart_});
-                sentenceStart_ = false;
                 lastWord_ = text_.substr(start, wordEnd - start);
+                bool abbreviated = wordEnd < end && text_[wordEnd] == '.' && isLatinAbbreviation(lastWord_);
+                if (!abbreviated)
+                    words_.push_back(Word{start, wordEnd, sentenceStart_});
+                sentenceStart_ = false;
                 position = wordEnd;
-            } else if (isSentenceEnd(c) && !isAbbreviation(lastWord_)) {
+            } else if (isSentenceEnd(c) && !isAbbreviation(lastWord_) && !hasNoLetter(begin, end)) {
                 sentenceStart_ = true;
                 endedHere = true;
             }
         }
+    }
+
+    // A mark in a chunk without letters is a symbol, not the end of a sentence: "related to ! in",
+    // "an exclamation point (!) are".
+    bool hasNoLetter(std::size_t begin, std::size_t end) const {
+        for (std::size_t position = begin; position < end;)
+            if (isLetter(next(text_, position)))
+                return false;
+        return true;
     }
 
     // Letters, and joiners with a letter after them.

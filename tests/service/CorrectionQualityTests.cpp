@@ -140,6 +140,12 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Does the change affect you?",
              "The child who's sick was sent home, and it's sad.",
              "The tips discussed there are valid.",
+             "The name of the song is The Aged Aged Man, sung in Bora Bora.",
+             "Set PGDATA to the folder, or a SIGBUS ends the server, as ACM SIGARCH notes.",
+             "Read it on stdin, check errno and lock the mutex with undef as its value.",
+             "If the limit is exceeded there will be an error, and it pretty much stops.",
+             "dmesg shows the kernel's messages, and perl's manual is long.",
+             "If a FILE is larger than the limit, a LED lights up.",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
@@ -352,7 +358,8 @@ TEST(CorrectionQualityTest, WeighsTheSlipByHowCommonTheWordIs) {
 TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
     // Alone each typed word is likelier another slip: "due", "their", "let", "with", "had".
     expectAll({
-        {"I haf no idea.", "I have no idea."},
+        // "I haf no idea" is as well "I had no idea".
+        {"You will haf to wait.", "You will have to wait."},
         {"If this dus not help, ask again.", "If this does not help, ask again."},
         {"Make sure theut the disk is empty.", "Make sure that the disk is empty."},
         {"It looks just lekt a window.", "It looks just like a window."},
