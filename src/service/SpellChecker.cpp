@@ -2,6 +2,7 @@
 
 #include "core/Unicode.h"
 #include "service/Log.h"
+#include "service/SoundKey.h"
 #include "service/SuggestionRanker.h"
 #include "service/TextCase.h"
 #include "service/VietnameseTones.h"
@@ -55,23 +56,12 @@ std::vector<std::string_view> hyphenParts(std::string_view word) {
     return parts;
 }
 
-// The consonants of a lower-case word, each letter typed twice counted once: "hrd" of "hard",
-// "wl" of "will" and of "wlll".
-std::string consonantSkeleton(std::string_view word) {
-    std::string skeleton;
-    for (char letter : word)
-        if (std::string_view("aeiouy").find(letter) == std::string_view::npos &&
-            (skeleton.empty() || skeleton.back() != letter))
-            skeleton += letter;
-    return skeleton;
-}
-
 // A word typed without a vowel is a word with its vowels left out ("hrd", "thng") only when the
 // correction adds nothing but vowels; otherwise it is a command or an abbreviation ("gpg",
 // "dpkg", "mbr").
 bool isVowelsLeftOut(std::string_view lowered, std::string_view candidate) {
     return lowered.find_first_of("aeiouy") != std::string_view::npos ||
-           consonantSkeleton(lowered) == consonantSkeleton(candidate);
+           soundkey::consonantLetters(lowered) == soundkey::consonantLetters(candidate);
 }
 
 std::optional<Suggestion> rank(std::string_view word, std::vector<std::string> candidates) {

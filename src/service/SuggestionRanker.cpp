@@ -1,6 +1,7 @@
 #include "service/SuggestionRanker.h"
 
 #include "core/Unicode.h"
+#include "service/SoundKey.h"
 #include "service/TextCase.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@ constexpr double pairSmoothing = 2.0;
 // Sightings of any pair put down to chance, however rare its words: without them the two
 // sightings of "just let" would count about as much as the dozens of "just like".
 constexpr double pairsByChance = 1.0;
+// Off the cost of a candidate said like the typed word: writers spell by ear ("haf", "vacashon").
+constexpr double byEarDiscount = 0.5;
 
 constexpr std::array<std::string_view, 3> keyboardRows{"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 
@@ -208,7 +211,8 @@ double SuggestionRanker::contextBonus(std::string_view candidate, Context contex
 double SuggestionRanker::score(std::string_view typed, std::string_view candidate) const {
     bool split = candidate.find_first_of(" -") != std::string_view::npos &&
                  typed.find_first_of(" -") == std::string_view::npos;
-    return slipCost(typed, candidate) + rarity(candidate) + (split ? 0.8 : 0);
+    double byEar = soundkey::isSpelledByEar(typed, candidate) ? byEarDiscount : 0;
+    return slipCost(typed, candidate) - byEar + rarity(candidate) + (split ? 0.8 : 0);
 }
 
 double SuggestionRanker::splitScore(std::string_view first, std::string_view second) const {

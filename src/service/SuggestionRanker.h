@@ -12,8 +12,8 @@ namespace clarivo::service {
 
 // Picks the replacement a writer most likely meant: the candidate whose difference from the
 // typed word is the likeliest slip (a neighbouring key, two letters swapped, a doubled or
-// dropped letter, a vowel for a vowel, a sound spelled another way), weighed by how common
-// the candidate is and how often it is written beside the words around it.
+// dropped letter, a vowel for a vowel, a sound spelled another way, a word spelled as it is said),
+// weighed by how common the candidate is and how often it is written beside the words around it.
 class SuggestionRanker {
 public:
     // The cost of typing `typed` when `meant` was meant, both in lower case: 0 for the same

@@ -47,6 +47,11 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"It was hrd to say.", "It was hard to say."},
         {"Keep it in minde.", "Keep it in mind."},
         {"Format the partician first.", "Format the partition first."},
+        // Spelled as it is said.
+        {"You will haf to wait.", "You will have to wait."},
+        {"We took a long vacashon.", "We took a long vacation."},
+        {"They were in the sience lab.", "They were in the science lab."},
+        {"It does not hert much.", "It does not hurt much."},
     });
 }
 
