@@ -170,7 +170,7 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
                   (textcase::caseOf(word) == textcase::WordCase::capitalized &&
                    english_.find(lowered).has_value()) ||
                   isMeantRareWord(lowered) || isDerivedWord(lowered) || isMeantCompound(lowered) ||
-                  isHyphenatedWord(word) || isWrittenTerm(lowered) || isPossessiveOfKnown(word);
+                  isHyphenatedWord(word) || isWrittenTerm(lowered) || isPossessiveOrElidedPast(word);
     if (!correct && code == "vi") {
         std::string other = vietnamese::otherTonePlacement(lowered);
         correct = other != lowered && loaded->spell(other);
@@ -259,11 +259,22 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
     });
 }
 
-// "perl's", "gcc’s": the dictionary knows the possessives of its own words only.
-bool SpellChecker::isPossessiveOfKnown(std::string_view word) {
-    for (std::string_view ending : {std::string_view("'s"), std::string_view("’s")})
-        if (word.size() > ending.size() + 1 && word.ends_with(ending))
-            return isCorrect("en", word.substr(0, word.size() - ending.size()));
+// "perl's", "gcc’s": the dictionary knows the possessives of its own words only. "touch'd",
+// "lov’d": the poets' past of a known verb.
+bool SpellChecker::isPossessiveOrElidedPast(std::string_view word) {
+    constexpr std::size_t apostropheBytes[] = {1, 3};
+    for (std::size_t bytes : apostropheBytes) {
+        if (word.size() < bytes + 3)
+            continue;
+        std::string_view stem = word.substr(0, word.size() - bytes - 1);
+        std::string_view apostrophe = word.substr(stem.size(), bytes);
+        if (apostrophe != "'" && apostrophe != "’")
+            continue;
+        if (word.back() == 's')
+            return isCorrect("en", stem);
+        if (word.back() == 'd')
+            return isCorrect("en", std::string(stem) + "ed") || isCorrect("en", std::string(stem) + "d");
+    }
     return false;
 }
 

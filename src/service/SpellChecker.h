@@ -113,7 +113,7 @@ private:
     bool isDerivedWord(std::string_view lowered);
     bool isMeantCompound(const std::string& lowered);
     bool isWrittenTerm(const std::string& lowered);
-    bool isPossessiveOfKnown(std::string_view word);
+    bool isPossessiveOrElidedPast(std::string_view word);
     bool isHyphenPart(std::string_view part);
     bool isHyphenatedWord(std::string_view word);
     std::optional<Suggestion> suggestHyphenated(std::string_view word);

@@ -138,9 +138,9 @@ private:
         while (position < end) {
             std::size_t start = position;
             char32_t c = next(text_, position);
-            // '"Help!" she cried': a quoted sentence ends inside the one that quotes it, which
-            // goes on in lower case.
-            if (endedHere && isClosingQuote(c) && !words_.empty())
+            // '"Help!" she cried', "(if you got it right!) modify": a sentence quoted or in brackets
+            // ends inside the one around it, which goes on in lower case.
+            if (endedHere && (isClosingQuote(c) || c == U')') && !words_.empty())
                 sentenceStart_ = false;
             endedHere = false;
             if (isLetter(c)) {

@@ -145,6 +145,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Read it on stdin, check errno and lock the mutex with undef as its value.",
              "If the limit is exceeded there will be an error, and it pretty much stops.",
              "dmesg shows the kernel's messages, and perl's manual is long.",
+             "I've touch'd the highest point (if you got it right!) and lov’d it.",
              "If a FILE is larger than the limit, a LED lights up.",
          })
         EXPECT_EQ(suggestionOf(text), text);

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"quotedSentence",
                  "\"Help!\" she cried. “Go home.” Then (stay.) now",
                  {"Help", "she", "cried", "Go", "home", "Then", "stay", "now"},
-                 {true, false, false, true, false, false, false, true}},
+                 {true, false, false, true, false, false, false, false}},
         ScanCase{"empty", "  ", {}, {}}),
     testing_support::CaseName());
 
