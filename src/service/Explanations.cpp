@@ -79,6 +79,9 @@ std::string Explanations::why(FixReason reason) const {
     case FixReason::modalHave:
         return vietnamese_ ? "Sau “would”, “could”, “should” là “have”, không phải “of”."
                            : "After “would”, “could” or “should” comes “have”, not “of”.";
+    case FixReason::participle:
+        return vietnamese_ ? "Sau “have” là quá khứ phân từ, không phải quá khứ đơn."
+                           : "After “have” comes the past participle, not the simple past.";
     }
     return {};
 }
@@ -114,6 +117,10 @@ std::string Explanations::rule(FixReason reason) const {
                    ? "“would've”, “should've” là “would have”, “should have”; “of” chỉ nghe giống “'ve”."
                    : "“would've” and “should've” are “would have” and “should have”; “of” only sounds "
                      "like “'ve”.";
+    case FixReason::participle:
+        return vietnamese_ ? "Thì hoàn thành dùng “have” với quá khứ phân từ: “had gone”, “have written”."
+                           : "The perfect tenses join “have” to the past participle: “had gone”, “have "
+                             "written”.";
     case FixReason::spelling:
     case FixReason::irregularPast:
     case FixReason::pronounI:

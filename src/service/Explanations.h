@@ -20,6 +20,7 @@ enum class FixReason {
     agreement,
     pluralAgreement,
     modalHave,
+    participle,
 };
 
 // The offline backend's texts, in English or Vietnamese; any other explanation language gets

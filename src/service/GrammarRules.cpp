@@ -35,6 +35,7 @@ public:
             agreement(index);
             pluralAgreement(index);
             haveAfterModal(index);
+            participleAfterHave(index);
         }
         return std::move(changes_);
     }
@@ -427,6 +428,26 @@ private:
             change(index, "have", FixReason::modalHave);
     }
 
+    // "had went", "have never wrote": the perfect joins "have" to the participle. An adverb may
+    // stand between them.
+    void participleAfterHave(std::size_t index) {
+        static constexpr std::array<std::string_view, 4> haveForms{"have", "has", "had", "having"};
+        static constexpr std::array<std::string_view, 8> between{"never", "already", "just", "always",
+                                                                 "ever",  "not",     "also", "recently"};
+        std::string_view current = word(index);
+        bool have = std::find(haveForms.begin(), haveForms.end(), current) != haveForms.end() ||
+                    current.ends_with("'ve") || current.ends_with("’ve");
+        if (!have)
+            return;
+        std::size_t verb = index + 1;
+        if (std::find(between.begin(), between.end(), ahead(index, 1)) != between.end())
+            ++verb;
+        if (ahead(index, verb - index).empty() || !textcase::startsLower(tokens_[verb].text))
+            return;
+        if (std::optional<std::string> participle = grammar_.participleOf(word(verb)))
+            change(verb, *participle, FixReason::participle);
+    }
+
     const GrammarRules& grammar_;
     const GrammarRules::Sets& sets_;
     const std::vector<Token>& tokens_;
@@ -467,14 +488,14 @@ GrammarRules::GrammarRules(const RuleTables& tables) {
     vowelSoundLetters_ = tables.set(articles, "vowel-sound-letters");
     readPairs(tables, "english-contractions.tsv", contractions_);
     readPairs(tables, "english-irregular-pasts.tsv", irregularPasts_);
+    readPairs(tables, "english-participles.tsv", participles_);
     for (const auto& [language, words] : tables.rows("repetitions.tsv"))
         for (const std::string& word : words)
             repetitions_.emplace_back(language + " " + word);
     std::sort(repetitions_.begin(), repetitions_.end());
 }
 
-void GrammarRules::readPairs(const RuleTables& tables, std::string_view file,
-                             std::map<std::string, std::string, std::less<>>& pairs) {
+void GrammarRules::readPairs(const RuleTables& tables, std::string_view file, Pairs& pairs) {
     for (const auto& [typed, meant] : tables.rows(file)) {
         if (meant.size() != 1)
             throw RuleTableError(std::string(file) + ": " + typed + " needs exactly one word beside it");
@@ -482,11 +503,19 @@ void GrammarRules::readPairs(const RuleTables& tables, std::string_view file,
     }
 }
 
-std::optional<std::string> GrammarRules::irregularPast(std::string_view word) const {
-    auto found = irregularPasts_.find(word);
-    if (found == irregularPasts_.end())
+std::optional<std::string> GrammarRules::pairOf(const Pairs& pairs, std::string_view word) {
+    auto found = pairs.find(word);
+    if (found == pairs.end())
         return std::nullopt;
     return found->second;
+}
+
+std::optional<std::string> GrammarRules::irregularPast(std::string_view word) const {
+    return pairOf(irregularPasts_, word);
+}
+
+std::optional<std::string> GrammarRules::participleOf(std::string_view past) const {
+    return pairOf(participles_, past);
 }
 
 std::vector<Change> GrammarRules::check(const std::vector<Token>& tokens, const WordClasses& classes) const {

@@ -69,6 +69,8 @@ public:
     // The past form of an English verb written as if it were regular ("buyed" gives
     // "bought"), for a lower-case word.
     std::optional<std::string> irregularPast(std::string_view word) const;
+    // The participle of a lower-case simple past that differs from it ("went" gives "gone").
+    std::optional<std::string> participleOf(std::string_view past) const;
 
     // Whether a word written twice in a row is a mistake in `language` ("the the"), for a
     // lower-case word. Vietnamese doubles words on purpose ("từ từ"); a few words elsewhere too.
@@ -77,16 +79,18 @@ public:
     const Sets& sets() const { return sets_; }
 
 private:
-    static void readPairs(const RuleTables& tables, std::string_view file,
-                          std::map<std::string, std::string, std::less<>>& pairs);
+    using Pairs = std::map<std::string, std::string, std::less<>>;
+    static void readPairs(const RuleTables& tables, std::string_view file, Pairs& pairs);
+    static std::optional<std::string> pairOf(const Pairs& pairs, std::string_view word);
 
     Sets sets_;
     std::vector<std::string> consonantSounds_;
     std::vector<std::string> vowelSoundUn_;
     std::vector<std::string> silentH_;
     WordSet vowelSoundLetters_;
-    std::map<std::string, std::string, std::less<>> contractions_;
-    std::map<std::string, std::string, std::less<>> irregularPasts_;
+    Pairs contractions_;
+    Pairs irregularPasts_;
+    Pairs participles_;
     std::vector<std::string> repetitions_; // "language word", sorted
 };
 

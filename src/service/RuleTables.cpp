@@ -8,10 +8,10 @@
 namespace clarivo::service {
 namespace {
 
-constexpr std::array<std::string_view, 8> tableFiles{
+constexpr std::array<std::string_view, 9> tableFiles{
     "english-articles.tsv",     "english-agreement.tsv",    "english-confusables.tsv",
     "english-contractions.tsv", "english-common-words.tsv", "english-irregular-pasts.tsv",
-    "english-terms.tsv",        "repetitions.tsv",
+    "english-terms.tsv",        "english-participles.tsv",  "repetitions.tsv",
 };
 
 std::vector<std::string> splitWords(std::string_view text) {

@@ -284,6 +284,16 @@ TEST(CorrectionQualityTest, WritesHaveForOfAfterAModal) {
     });
 }
 
+TEST(CorrectionQualityTest, WritesTheParticipleAfterHave) {
+    expectAll({
+        {"They had went home.", "They had gone home."},
+        {"She has never wrote to me.", "She has never written to me."},
+        {"I've took the train.", "I've taken the train."},
+        {"We had a saw and they had rose bushes.", "We had a saw and they had rose bushes."},
+        {"I have done it, and you had run.", "I have done it, and you had run."},
+    });
+}
+
 TEST(CorrectionQualityTest, ExplainsGrammarInBothLanguages) {
     CorrectResponse english = check("We waited a hour.", "en", "en");
     ASSERT_EQ(english.fixes.size(), 1u);
