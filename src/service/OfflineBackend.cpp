@@ -221,7 +221,7 @@ private:
             return false;
         if (!words_[index].startsSentence)
             return true;
-        return recursAsName(index, original) ||
+        return recursAsName(index, original) || startsFullName(index) ||
                (index > 0 && std::find(titles.begin(), titles.end(), wordAt(index - 1)) != titles.end());
     }
 
@@ -247,6 +247,12 @@ private:
             return !vietnamese::hasVietnameseOnlyLetter(word);
         return !vietnamese::hasVietnameseMarks(word) && spelling_.isCorrect("en", word) &&
                !syllables_.fitsBetween(word, neighbour(index, -1), neighbour(index, 1));
+    }
+
+    // "Frans Pop was": a first name, then a surname.
+    bool startsFullName(std::size_t index) const {
+        std::string_view next = neighbour(index, 1);
+        return !next.empty() && textcase::caseOf(next) == textcase::WordCase::capitalized;
     }
 
     bool recursAsName(std::size_t index, std::string_view original) const {

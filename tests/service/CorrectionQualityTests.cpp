@@ -84,6 +84,7 @@ TEST(CorrectionQualityTest, KeepsTheCapitalisationOfTheTypedWord) {
 TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
     for (const std::string text : {
              "Bingley smiled at her.",
+             "Frans Pop was the main editor.",
              "Mr Darcy met Bingley at the ball, and Bingley bowed.",
              "The honour of the colour guard was at stake.",
              "She did not want to know the sex of the foetus.",
