@@ -157,7 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ServiceTest, RefusesABodyOverTheLimitWithoutReadingItAll) {
     std::string text(64 * 1024, 'a');
-    auto reply = postCheck(port(), checkBody(text));
+    // The client waits for the answer to the headers before it sends the body: a refusal that
+    // closes the connection under a body still being sent would reset it, answer and all.
+    std::vector<std::string> headers = clientHeaders;
+    headers.push_back("Expect: 100-continue");
+    auto reply = postCheck(port(), checkBody(text), headers);
     EXPECT_EQ(reply.status, 413);
     EXPECT_EQ(reply.body, errorBody("tooLong"));
     EXPECT_EQ(backend_.calls(), 0);
