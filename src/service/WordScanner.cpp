@@ -135,6 +135,7 @@ private:
         }
         std::size_t position = begin;
         bool endedHere = false;
+        bool symbolsOnly = hasNoLetter(begin, end);
         while (position < end) {
             std::size_t start = position;
             char32_t c = next(text_, position);
@@ -151,7 +152,7 @@ private:
                     words_.push_back(Word{start, wordEnd, sentenceStart_});
                 sentenceStart_ = false;
                 position = wordEnd;
-            } else if (isSentenceEnd(c) && !isAbbreviation(lastWord_) && !hasNoLetter(begin, end)) {
+            } else if (isSentenceEnd(c) && !isAbbreviation(lastWord_) && !symbolsOnly) {
                 sentenceStart_ = true;
                 endedHere = true;
             }
