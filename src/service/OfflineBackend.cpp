@@ -97,11 +97,16 @@ private:
 
     std::string_view wordAt(std::size_t index) const { return words_[index].in(text_); }
 
-    // Names are made of a repeated word ("Bora Bora", "The Aged Aged Man"); a typed-twice slip
-    // is seldom capitalised twice inside a sentence.
-    bool isRepeatedName(std::size_t index) const {
+    // Names are made of a repeated word ("Bora Bora", "The Aged Aged Man"), and a term in capitals
+    // is followed by its gloss ("NAME Name of the group"); a typed-twice slip is seldom
+    // capitalised twice inside a sentence, nor in capitals once.
+    bool isRepeatedOnPurpose(std::size_t index) const {
         auto capitalised = [&](std::size_t at) { return !textcase::startsLower(wordAt(at)); };
-        return !words_[index - 1].startsSentence && capitalised(index - 1) && capitalised(index);
+        auto inCapitals = [&](std::size_t at) {
+            return textcase::caseOf(wordAt(at)) == textcase::WordCase::upper;
+        };
+        return (!words_[index - 1].startsSentence && capitalised(index - 1) && capitalised(index)) ||
+               inCapitals(index - 1) != inCapitals(index);
     }
 
     // Marks the second of two equal words with only spaces between them, and adds its removal.
@@ -113,7 +118,7 @@ private:
             std::string_view between = text_.substr(previous.end, current.begin - previous.end);
             std::string lowered = textcase::lower(wordAt(index));
             if (between.find_first_not_of(' ') != std::string_view::npos ||
-                lowered != textcase::lower(wordAt(index - 1)) || isRepeatedName(index) ||
+                lowered != textcase::lower(wordAt(index - 1)) || isRepeatedOnPurpose(index) ||
                 !grammar_.repetitionIsMistake(language_, lowered))
                 continue;
             repeated[index] = true;

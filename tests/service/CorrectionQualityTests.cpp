@@ -142,6 +142,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "The child who's sick was sent home, and it's sad.",
              "The tips discussed there are valid.",
              "The name of the song is The Aged Aged Man, sung in Bora Bora.",
+             "NAME Name of the group to list.",
              "Set PGDATA to the folder, or a SIGBUS ends the server, as ACM SIGARCH notes.",
              "Read it on stdin, check errno and lock the mutex with undef as its value.",
              "If the limit is exceeded there will be an error, and it pretty much stops.",
