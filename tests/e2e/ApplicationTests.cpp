@@ -166,14 +166,18 @@ TEST_F(ApplicationTest, ThePanelFollowsTheInterfaceLanguageChosenInSettings) {
         {"Ready", "Sẵn sàng"},
         {"Click into a text box", "Hãy bấm vào một ô nhập chữ"},
     };
-    UI before = *panelWindow(app->showing());
-    chooseInterfaceLanguage("Tiếng Việt");
+    // The panel may be hidden, or between two of its states, while the menu opens.
     std::vector<std::pair<std::string, std::string>> expected;
-    for (const auto& [english, vietnamese] : translations)
-        if (std::any_of(before.begin(), before.end(),
-                        [&](const UIElement& element) { return element.name == english; }))
-            expected.emplace_back(english, vietnamese);
-    ASSERT_FALSE(expected.empty()) << describe(before);
+    waitForUI("the panel showing one of the texts", [&](const UI& ui) {
+        UI before = panelWindow(ui).value_or(UI{});
+        expected.clear();
+        for (const auto& [english, vietnamese] : translations)
+            if (std::any_of(before.begin(), before.end(),
+                            [&](const UIElement& element) { return element.name == english; }))
+                expected.emplace_back(english, vietnamese);
+        return !expected.empty();
+    });
+    chooseInterfaceLanguage("Tiếng Việt");
     waitForUI("the panel in Vietnamese", [&](const UI& ui) {
         UI panel = panelWindow(ui).value_or(UI{});
         return std::all_of(expected.begin(), expected.end(), [&](const auto& pair) {
