@@ -96,15 +96,15 @@ private:
     bool isVietnamese() const { return language_ == "vi"; }
 
     std::string_view wordAt(std::size_t index) const { return words_[index].in(text_); }
+    bool inCapitals(std::size_t index) const {
+        return textcase::caseOf(wordAt(index)) == textcase::WordCase::upper;
+    }
 
     // Names are made of a repeated word ("Bora Bora", "The Aged Aged Man"), and a term in capitals
     // is followed by its gloss ("NAME Name of the group"); a typed-twice slip is seldom
     // capitalised twice inside a sentence, nor in capitals once.
     bool isRepeatedOnPurpose(std::size_t index) const {
         auto capitalised = [&](std::size_t at) { return !textcase::startsLower(wordAt(at)); };
-        auto inCapitals = [&](std::size_t at) {
-            return textcase::caseOf(wordAt(at)) == textcase::WordCase::upper;
-        };
         return (!words_[index - 1].startsSentence && capitalised(index - 1) && capitalised(index)) ||
                inCapitals(index - 1) != inCapitals(index);
     }
@@ -235,13 +235,12 @@ private:
     // capitals ("THE LIBARY").
     bool isAcronymOrConstant(std::size_t index, std::string_view original) const {
         constexpr std::size_t longestAcronym = 5;
-        auto inCapitals = [&](std::size_t at) {
-            return at < words_.size() && unicode::graphemeCount(wordAt(at)) > 1 &&
-                   textcase::caseOf(wordAt(at)) == textcase::WordCase::upper &&
+        auto wordInCapitals = [&](std::size_t at) {
+            return at < words_.size() && unicode::graphemeCount(wordAt(at)) > 1 && inCapitals(at) &&
                    spelling_.isCorrect(language_, textcase::lower(wordAt(at)));
         };
         return unicode::graphemeCount(original) <= longestAcronym ||
-               (!inCapitals(index - 1) && !inCapitals(index + 1));
+               (!wordInCapitals(index - 1) && !wordInCapitals(index + 1));
     }
 
     // No syllable is spelled like it and it has no letter of Vietnamese alone (a slip in

@@ -262,18 +262,16 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
 // "perl's", "gcc’s": the dictionary knows the possessives of its own words only. "touch'd",
 // "lov’d": the poets' past of a known verb.
 bool SpellChecker::isPossessiveOrElidedPast(std::string_view word) {
-    constexpr std::size_t apostropheBytes[] = {1, 3};
-    for (std::size_t bytes : apostropheBytes) {
-        if (word.size() < bytes + 3)
+    constexpr std::size_t shortestStem = 2;
+    for (std::string_view apostrophe : {std::string_view("'"), std::string_view("’")}) {
+        std::size_t stemSize = word.size() - std::min(word.size(), apostrophe.size() + 1);
+        if (stemSize < shortestStem || word.substr(stemSize, apostrophe.size()) != apostrophe)
             continue;
-        std::string_view stem = word.substr(0, word.size() - bytes - 1);
-        std::string_view apostrophe = word.substr(stem.size(), bytes);
-        if (apostrophe != "'" && apostrophe != "’")
-            continue;
+        std::string stem(word.substr(0, stemSize));
         if (word.back() == 's')
             return isCorrect("en", stem);
         if (word.back() == 'd')
-            return isCorrect("en", std::string(stem) + "ed") || isCorrect("en", std::string(stem) + "d");
+            return isCorrect("en", stem + "ed") || isCorrect("en", stem + "d");
     }
     return false;
 }
@@ -395,6 +393,11 @@ SpellChecker::wordsRunTogether(std::string_view lowered) {
 std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word, std::string_view previousWord,
                                                        std::string_view nextWord) {
     std::string lowered = textcase::lower(word);
+    // A word typed without vowels is only ever one with its vowels left out; two letters are an
+    // abbreviation ("tm").
+    constexpr std::size_t shortestWithoutVowels = 3;
+    if (lowered.size() < shortestWithoutVowels && lowered.find_first_of("aeiouy") == std::string::npos)
+        return std::nullopt;
     std::vector<Suggestion> candidates = englishCandidates(lowered);
     std::string previous = textcase::lower(previousWord);
     std::string next = textcase::lower(nextWord);
@@ -402,11 +405,6 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word, st
     auto value = [&](const Suggestion& candidate) {
         return candidate.cost - ranker.contextBonus(candidate.text, {previous, next});
     };
-    // A word typed without vowels is only ever one with its vowels left out; two letters are an
-    // abbreviation ("tm").
-    constexpr std::size_t shortestWithoutVowels = 3;
-    if (lowered.size() < shortestWithoutVowels && lowered.find_first_of("aeiouy") == std::string::npos)
-        return std::nullopt;
     std::erase_if(candidates,
                   [&](const Suggestion& candidate) { return !isVowelsLeftOut(lowered, candidate.text); });
     auto best =

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -45,10 +46,10 @@ bool answers(std::uint16_t port) {
     return accepted;
 }
 
-// Polls for the port to accept, for at most `timeout`.
-bool waitForPort(std::uint16_t port, std::chrono::milliseconds timeout) {
+// Polls `condition` until it holds, for at most `timeout`.
+bool pollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!answers(port)) {
+    while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(20ms);
@@ -56,16 +57,13 @@ bool waitForPort(std::uint16_t port, std::chrono::milliseconds timeout) {
     return true;
 }
 
-// Polls for `text` to appear in the file, for at most `timeout`.
+bool waitForPort(std::uint16_t port, std::chrono::milliseconds timeout) {
+    return pollUntil([&] { return answers(port); }, timeout);
+}
+
 bool waitForLogLine(const std::filesystem::path& file, std::string_view text,
                     std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (contents(file).find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
+    return pollUntil([&] { return contents(file).find(text) != std::string::npos; }, timeout);
 }
 
 } // namespace
