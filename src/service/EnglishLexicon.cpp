@@ -271,10 +271,15 @@ bool EnglishLexicon::hasPartsOfSpeech(std::string_view lowerWord, std::uint8_t r
     auto fits = [&](std::uint8_t parts) {
         return parts != 0 && (parts & required) == required && (parts & ~allowed) == 0;
     };
-    if (std::uint8_t parts = partsOfSpeechOf(lowerWord))
-        return fits(parts);
-    return lowerWord.size() > 3 && lowerWord.ends_with('s') &&
-           fits(partsOfSpeechOf(lowerWord.substr(0, lowerWord.size() - 1)));
+    std::uint8_t stemParts = lowerWord.size() > 3 && lowerWord.ends_with('s')
+                                 ? partsOfSpeechOf(lowerWord.substr(0, lowerWord.size() - 1))
+                                 : 0;
+    std::uint8_t parts = partsOfSpeechOf(lowerWord);
+    // A word in "-s" that WordNet counts only as a describing word is also the plural or the
+    // present of the word before it: "needs" is an adverb ("needs must") and the plural of "need".
+    if (parts != 0 && (parts & (noun | verb)) == 0)
+        parts |= stemParts & (noun | verb);
+    return fits(parts != 0 ? parts : stemParts);
 }
 
 bool EnglishLexicon::isOnlyNoun(std::string_view lowerWord) {

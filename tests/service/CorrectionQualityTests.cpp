@@ -126,6 +126,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Verify it with gpg, install it with dpkg and write the mbr.",
              "Its owner was away, and its fur was wet.",
              "They did their best for the team.",
+             "Tune it to their needs, and their needs will change.",
              "The firm did its best to help, and its best days are not gone.",
              "They were happy with their new home.",
              "It is in their interest to agree.",
