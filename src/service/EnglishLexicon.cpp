@@ -195,10 +195,11 @@ void EnglishLexicon::load() {
                 })
                 .converted([](const SenseTally& tally) {
                     if (tally.countedParts == 0)
-                        return Senses{tally.usage, tally.indexedParts};
+                        return Senses{tally.usage, tally.indexedParts, tally.indexedParts};
                     return Senses{tally.usage,
                                   static_cast<std::uint8_t>(tally.countedParts |
-                                                            (tally.modifierLead > 0 ? mostlyModifier : 0))};
+                                                            (tally.modifierLead > 0 ? mostlyModifier : 0)),
+                                  tally.indexedParts};
                 });
         log::line("loaded " + std::to_string(listed) + " English words from " + directory_.string());
     });
@@ -296,6 +297,12 @@ bool EnglishLexicon::isOnlyModifier(std::string_view lowerWord) {
 
 bool EnglishLexicon::isMostlyModifier(std::string_view lowerWord) {
     return hasPartsOfSpeech(lowerWord, mostlyModifier, 0xff);
+}
+
+bool EnglishLexicon::isVerb(std::string_view lowerWord) {
+    load();
+    const Senses* found = senses_.find(lowerWord);
+    return found && ((found->partsOfSpeech | found->indexedParts) & verb) != 0;
 }
 
 bool EnglishLexicon::isRare(std::string_view lowerWord) {

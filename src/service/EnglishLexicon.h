@@ -64,6 +64,8 @@ public:
     // Whether WordNet's corpora tagged the lower-case word more often as an adjective or an adverb
     // than as a noun or a verb ("good", "best").
     bool isMostlyModifier(std::string_view lowerWord);
+    // Whether WordNet gives the lower-case word a verb's sense ("partition", "speak").
+    bool isVerb(std::string_view lowerWord);
     // Whether the lower-case word is one of the rare words.
     bool isRare(std::string_view lowerWord);
     // The words the lists spell in lower case (no names), up to rarestLevel, at most `maxEdits` edits (a
@@ -89,6 +91,8 @@ private:
         std::uint32_t usage = 0;
         // A bit for each part of speech of its senses, 1 << WordNet's synset type; 0 for none known.
         std::uint8_t partsOfSpeech = 0;
+        // Every part of speech the index gives it, tagged in the corpora or not.
+        std::uint8_t indexedParts = 0;
     };
     // The sense counts and the index of a word, while they are read.
     struct SenseTally {

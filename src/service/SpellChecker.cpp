@@ -169,8 +169,9 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
         correct = english_.find(word).has_value() ||
                   (textcase::caseOf(word) == textcase::WordCase::capitalized &&
                    english_.find(lowered).has_value()) ||
-                  isMeantRareWord(lowered) || isDerivedWord(lowered) || isMeantCompound(lowered) ||
-                  isHyphenatedWord(word) || isWrittenTerm(lowered) || isPossessiveOrElidedPast(word);
+                  isMeantRareWord(lowered) || isDerivedWord(lowered) || isOldThirdPerson(lowered) ||
+                  isMeantCompound(lowered) || isHyphenatedWord(word) || isWrittenTerm(lowered) ||
+                  isPossessiveOrElidedPast(word);
     if (!correct && code == "vi") {
         std::string other = vietnamese::otherTonePlacement(lowered);
         correct = other != lowered && loaded->spell(other);
@@ -213,6 +214,8 @@ bool SpellChecker::isDerivedWord(std::string_view lowered) {
             (isListedEnglish(rest) || isDerivedWord(rest)))
             return true;
     }
+    if (isAgentNoun(lowered))
+        return true;
     constexpr std::array<std::string_view, 5> otherAdverbEndings{"e", "y", "le", "ic", "ll"};
     std::string_view stem = lowered.substr(0, lowered.size() - std::min<std::size_t>(2, lowered.size()));
     return lowered.ends_with("ly") && stem.size() > shortestBase &&
@@ -236,6 +239,31 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
     SuggestionRanker ranker(&english_, &counts_);
     std::optional<std::string> slip = ranker.best(lowered, english_.near(lowered, 2));
     return !slip || SuggestionRanker::slipCost(lowered, *slip) > oneSlip;
+}
+
+// "partitioner", "uploader": one who does what a verb of some length says. The usual slips of such
+// nouns are not: a consonant the ending doubles ("beginer", "formater"), "-er" for "-or"
+// ("governer", "processer") and for "-ier" ("amplifyer").
+bool SpellChecker::isAgentNoun(std::string_view lowered) {
+    constexpr std::size_t shortestVerb = 6;
+    if (!lowered.ends_with("er"))
+        return false;
+    std::string verb(lowered.substr(0, lowered.size() - 2));
+    auto isVowelAt = [&](std::size_t fromEnd) {
+        return std::string_view("aeiou").find(verb[verb.size() - fromEnd]) != std::string_view::npos;
+    };
+    bool doublesItsLast = !isVowelAt(1) && isVowelAt(2) && !isVowelAt(3);
+    return verb.size() >= shortestVerb && !verb.ends_with('e') && !verb.ends_with('y') && !doublesItsLast &&
+           !isListedEnglish(verb + "or") && english_.isVerb(verb);
+}
+
+// The third person of the Bible and of Shakespeare: "giveth", "knoweth", "speaketh".
+bool SpellChecker::isOldThirdPerson(std::string_view lowered) {
+    constexpr std::size_t shortestVerb = 2;
+    if (!lowered.ends_with("eth"))
+        return false;
+    std::string stem(lowered.substr(0, lowered.size() - 3));
+    return stem.size() >= shortestVerb && (english_.isVerb(stem) || english_.isVerb(stem + "e"));
 }
 
 // A term of the field that no list has ("dmesg", "chroot", "systemd") is one the manuals write, or

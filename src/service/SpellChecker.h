@@ -111,6 +111,8 @@ private:
     bool isListedUpTo(std::string_view lowered, std::uint8_t rarest);
     bool isListedEnglish(std::string_view lowered);
     bool isDerivedWord(std::string_view lowered);
+    bool isAgentNoun(std::string_view lowered);
+    bool isOldThirdPerson(std::string_view lowered);
     bool isMeantCompound(const std::string& lowered);
     bool isWrittenTerm(const std::string& lowered);
     bool isPossessiveOrElidedPast(std::string_view word);

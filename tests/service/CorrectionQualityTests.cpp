@@ -369,6 +369,23 @@ TEST(CorrectionQualityTest, WeighsTheSlipByHowCommonTheWordIs) {
     });
 }
 
+TEST(CorrectionQualityTest, KnowsOldAndSpokenFormsAndAgentNounsButNotTheirSlips) {
+    for (const std::string text : {
+             "'Tis better to have loved and lost, and ’twas said so.",
+             "I ain't got nothin' to say, and he's goin’ home.",
+             "Whither goest thou, and whence camest thou? Thou knowest.",
+             "The Lord giveth and the Lord taketh away.",
+             "The partitioner runs before the uploader.",
+         })
+        EXPECT_EQ(suggestionOf(text), text);
+    expectAll({
+        {"He was a beginer at it.", "He was a beginner at it."},
+        {"The governer spoke.", "The governor spoke."},
+        {"He was gettin angry.", "He was getting angry."},
+        {"It lies beneth the tree.", "It lies beneath the tree."},
+    });
+}
+
 TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
     // Alone each typed word is likelier another slip: "due", "their", "let", "with", "had".
     expectAll({
