@@ -66,6 +66,16 @@ public:
     bool isMostlyModifier(std::string_view lowerWord);
     // Whether WordNet gives the lower-case word a verb's sense ("partition", "speak").
     bool isVerb(std::string_view lowerWord);
+    // The capitalised word that every writer capitalises ("English", "February", "Monday") spelled as
+    // the lower-case word, when no list spells that in lower case as commonly ("english" is a spin
+    // of the billiard ball; "march" and "polish" are words of their own).
+    std::optional<std::string> capitalisedForm(std::string_view lowerWord);
+    struct CapitalisedWord {
+        std::string word;
+        std::string lower;
+    };
+    // Every such capitalised word.
+    const std::vector<CapitalisedWord>& capitalisedWords();
     // Whether the lower-case word is one of the rare words.
     bool isRare(std::string_view lowerWord);
     // The words the lists spell in lower case (no names), up to rarestLevel, at most `maxEdits` edits (a
@@ -106,7 +116,8 @@ private:
     // Whether the parts of speech counted for the word, or the word it is a plural of, include
     // every one of `required` and none but `allowed`.
     bool hasPartsOfSpeech(std::string_view lowerWord, std::uint8_t required, std::uint8_t allowed);
-    void loadListedWords(WordTable<Spelling>::Builder& spellings) const;
+    void loadListedWords(WordTable<Spelling>::Builder& spellings,
+                         std::vector<CapitalisedWord>& capitalised) const;
     WordTable<Spelling>::Builder readRareWords() const;
     void loadSenseCounts(WordTable<SenseTally>::Builder& senses) const;
     WordTable<SenseTally>::Builder readIndexedPartsOfSpeech() const;
@@ -120,6 +131,8 @@ private:
     WordTable<Spelling> spellings_;
     WordTable<Senses> senses_;
     WordTrie trie_;
+    // Sorted by the capitalised word.
+    std::vector<CapitalisedWord> capitalised_;
 };
 
 } // namespace clarivo::service

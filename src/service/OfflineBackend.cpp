@@ -227,7 +227,7 @@ private:
         if (!capitalised || language_ == "de")
             return false;
         if (!words_[index].startsSentence)
-            return true;
+            return !(isEnglish() && spelling_.isSlipOfCapitalisedWord(original));
         return recursAsName(index, original) || startsFullName(index) ||
                (index > 0 && std::find(titles.begin(), titles.end(), wordAt(index - 1)) != titles.end());
     }

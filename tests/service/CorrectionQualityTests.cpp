@@ -369,6 +369,20 @@ TEST(CorrectionQualityTest, WeighsTheSlipByHowCommonTheWordIs) {
     });
 }
 
+TEST(CorrectionQualityTest, CapitalisesTheWordsEveryWriterCapitalises) {
+    expectAll({
+        {"He came on monday.", "He came on Monday."},
+        {"I like english food.", "I like English food."},
+        {"We met in febuary.", "We met in February."},
+        {"She speaks Engish and Japannese well.", "She speaks English and Japanese well."},
+    });
+    for (const std::string text : {
+             "Frida met Bingley in June, and they will march in May.",
+             "Polish the china before the turkey is served.",
+         })
+        EXPECT_EQ(suggestionOf(text), text);
+}
+
 TEST(CorrectionQualityTest, KnowsOldAndSpokenFormsAndAgentNounsButNotTheirSlips) {
     for (const std::string text : {
              "'Tis better to have loved and lost, and ’twas said so.",
