@@ -36,6 +36,12 @@ constexpr std::array<std::string_view, 5> categories{"words", "upper", "contract
                                                      "abbreviations"};
 constexpr std::array<std::uint8_t, 8> levels{10, 20, 35, 40, 50, 55, 60, 70};
 
+// The "upper" lists to this level hold the words every writer capitalises: months, days, peoples and
+// their languages.
+constexpr std::uint8_t commonCapitalisedLevel = 40;
+// A lower-case spelling listed at this level or rarer is no reason to write such a word in lower case.
+constexpr std::uint8_t rareLowerCaseLevel = 60;
+
 // Levels of 0 stand for none.
 void keepLowest(std::uint8_t& level, std::uint8_t candidate) {
     if (candidate != 0)
@@ -164,7 +170,12 @@ void EnglishLexicon::load() {
         std::future<WordTable<SenseTally>::Builder> indexed =
             std::async(std::launch::async, [this] { return readIndexedPartsOfSpeech(); });
         WordTable<Spelling>::Builder spellings;
-        loadListedWords(spellings);
+        loadListedWords(spellings, capitalised_);
+        auto byWord = [](const CapitalisedWord& a, const CapitalisedWord& b) { return a.word < b.word; };
+        std::sort(capitalised_.begin(), capitalised_.end(), byWord);
+        capitalised_.erase(std::unique(capitalised_.begin(), capitalised_.end(),
+                                       [](const auto& a, const auto& b) { return a.word == b.word; }),
+                           capitalised_.end());
         spellings.add(rare.get());
         spellings_ = std::move(spellings).build([](Spelling& kept, const Spelling& another) {
             keepLowest(kept.entry.level, another.entry.level);
@@ -195,16 +206,18 @@ void EnglishLexicon::load() {
                 })
                 .converted([](const SenseTally& tally) {
                     if (tally.countedParts == 0)
-                        return Senses{tally.usage, tally.indexedParts};
+                        return Senses{tally.usage, tally.indexedParts, tally.indexedParts};
                     return Senses{tally.usage,
                                   static_cast<std::uint8_t>(tally.countedParts |
-                                                            (tally.modifierLead > 0 ? mostlyModifier : 0))};
+                                                            (tally.modifierLead > 0 ? mostlyModifier : 0)),
+                                  tally.indexedParts};
                 });
         log::line("loaded " + std::to_string(listed) + " English words from " + directory_.string());
     });
 }
 
-void EnglishLexicon::loadListedWords(WordTable<Spelling>::Builder& spellings) const {
+void EnglishLexicon::loadListedWords(WordTable<Spelling>::Builder& spellings,
+                                     std::vector<CapitalisedWord>& capitalised) const {
     for (const ListFamily& family : families) {
         for (std::string_view category : categories) {
             for (std::uint8_t level : levels) {
@@ -215,6 +228,9 @@ void EnglishLexicon::loadListedWords(WordTable<Spelling>::Builder& spellings) co
                     if (word.empty())
                         continue;
                     spellings.add(word, Spelling{{level, family.variant}, 0, false});
+                    if (category == "upper" && level <= commonCapitalisedLevel && word.size() > 1 &&
+                        word.find('\'') == std::string::npos)
+                        capitalised.push_back(CapitalisedWord{word, textcase::lower(word)});
                     spellings.add(textcase::lower(word), Spelling{{}, level, false});
                 }
             }
@@ -271,10 +287,15 @@ bool EnglishLexicon::hasPartsOfSpeech(std::string_view lowerWord, std::uint8_t r
     auto fits = [&](std::uint8_t parts) {
         return parts != 0 && (parts & required) == required && (parts & ~allowed) == 0;
     };
-    if (std::uint8_t parts = partsOfSpeechOf(lowerWord))
-        return fits(parts);
-    return lowerWord.size() > 3 && lowerWord.ends_with('s') &&
-           fits(partsOfSpeechOf(lowerWord.substr(0, lowerWord.size() - 1)));
+    std::uint8_t stemParts = lowerWord.size() > 3 && lowerWord.ends_with('s')
+                                 ? partsOfSpeechOf(lowerWord.substr(0, lowerWord.size() - 1))
+                                 : 0;
+    std::uint8_t parts = partsOfSpeechOf(lowerWord);
+    // A word in "-s" that WordNet counts only as a describing word is also the plural or the
+    // present of the word before it: "needs" is an adverb ("needs must") and the plural of "need".
+    if (parts != 0 && (parts & (noun | verb)) == 0)
+        parts |= stemParts & (noun | verb);
+    return fits(parts != 0 ? parts : stemParts);
 }
 
 bool EnglishLexicon::isOnlyNoun(std::string_view lowerWord) {
@@ -291,6 +312,31 @@ bool EnglishLexicon::isOnlyModifier(std::string_view lowerWord) {
 
 bool EnglishLexicon::isMostlyModifier(std::string_view lowerWord) {
     return hasPartsOfSpeech(lowerWord, mostlyModifier, 0xff);
+}
+
+std::optional<std::string> EnglishLexicon::capitalisedForm(std::string_view lowerWord) {
+    load();
+    std::string capital = textcase::capitalizeFirst(lowerWord);
+    auto found = std::lower_bound(
+        capitalised_.begin(), capitalised_.end(), capital,
+        [](const CapitalisedWord& entry, const std::string& word) { return entry.word < word; });
+    if (found == capitalised_.end() || found->word != capital)
+        return std::nullopt;
+    const Spelling* lowerCase = spellings_.find(lowerWord);
+    if (lowerCase && lowerCase->entry.level != 0 && lowerCase->entry.level < rareLowerCaseLevel)
+        return std::nullopt;
+    return capital;
+}
+
+const std::vector<EnglishLexicon::CapitalisedWord>& EnglishLexicon::capitalisedWords() {
+    load();
+    return capitalised_;
+}
+
+bool EnglishLexicon::isVerb(std::string_view lowerWord) {
+    load();
+    const Senses* found = senses_.find(lowerWord);
+    return found && ((found->partsOfSpeech | found->indexedParts) & verb) != 0;
 }
 
 bool EnglishLexicon::isRare(std::string_view lowerWord) {

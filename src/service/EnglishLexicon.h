@@ -64,6 +64,18 @@ public:
     // Whether WordNet's corpora tagged the lower-case word more often as an adjective or an adverb
     // than as a noun or a verb ("good", "best").
     bool isMostlyModifier(std::string_view lowerWord);
+    // Whether WordNet gives the lower-case word a verb's sense ("partition", "speak").
+    bool isVerb(std::string_view lowerWord);
+    // The capitalised word that every writer capitalises ("English", "February", "Monday") spelled as
+    // the lower-case word, when no list spells that in lower case as commonly ("english" is a spin
+    // of the billiard ball; "march" and "polish" are words of their own).
+    std::optional<std::string> capitalisedForm(std::string_view lowerWord);
+    struct CapitalisedWord {
+        std::string word;
+        std::string lower;
+    };
+    // Every such capitalised word.
+    const std::vector<CapitalisedWord>& capitalisedWords();
     // Whether the lower-case word is one of the rare words.
     bool isRare(std::string_view lowerWord);
     // The words the lists spell in lower case (no names), up to rarestLevel, at most `maxEdits` edits (a
@@ -89,6 +101,8 @@ private:
         std::uint32_t usage = 0;
         // A bit for each part of speech of its senses, 1 << WordNet's synset type; 0 for none known.
         std::uint8_t partsOfSpeech = 0;
+        // Every part of speech the index gives it, tagged in the corpora or not.
+        std::uint8_t indexedParts = 0;
     };
     // The sense counts and the index of a word, while they are read.
     struct SenseTally {
@@ -102,7 +116,8 @@ private:
     // Whether the parts of speech counted for the word, or the word it is a plural of, include
     // every one of `required` and none but `allowed`.
     bool hasPartsOfSpeech(std::string_view lowerWord, std::uint8_t required, std::uint8_t allowed);
-    void loadListedWords(WordTable<Spelling>::Builder& spellings) const;
+    void loadListedWords(WordTable<Spelling>::Builder& spellings,
+                         std::vector<CapitalisedWord>& capitalised) const;
     WordTable<Spelling>::Builder readRareWords() const;
     void loadSenseCounts(WordTable<SenseTally>::Builder& senses) const;
     WordTable<SenseTally>::Builder readIndexedPartsOfSpeech() const;
@@ -116,6 +131,8 @@ private:
     WordTable<Spelling> spellings_;
     WordTable<Senses> senses_;
     WordTrie trie_;
+    // Sorted by the capitalised word.
+    std::vector<CapitalisedWord> capitalised_;
 };
 
 } // namespace clarivo::service

@@ -221,13 +221,42 @@ private:
             return true;
         if (isVietnamese() && (writtenWithoutMarks_ || isForeignToVietnamese(index, original)))
             return true;
+        if (isEnglish() && isFormOfVerseOrSpeech(index, original))
+            return true;
         bool capitalised = wordCase == textcase::WordCase::capitalized;
         if (!capitalised || language_ == "de")
             return false;
         if (!words_[index].startsSentence)
-            return true;
+            return !(isEnglish() && spelling_.isSlipOfCapitalisedWord(original));
         return recursAsName(index, original) || startsFullName(index) ||
                (index > 0 && std::find(titles.begin(), titles.end(), wordAt(index - 1)) != titles.end());
+    }
+
+    // What the lists leave out of old and spoken English: "'tis" and "'twas" for "it is" and "it
+    // was", a "g" dropped before an apostrophe ("nothin'"), and the second person after "thou"
+    // ("thou knowest", "thou camest").
+    bool isFormOfVerseOrSpeech(std::size_t index, std::string_view original) const {
+        constexpr std::array<std::string_view, 5> elidedAfterIt{"is", "was", "were", "will", "would"};
+        const Word& word = words_[index];
+        std::string lowered = textcase::lower(original);
+        std::string_view before = text_.substr(0, word.begin);
+        std::string_view after = text_.substr(word.end);
+        bool apostropheBefore = before.ends_with('\'') || before.ends_with("’");
+        bool apostropheAfter = after.starts_with('\'') || after.starts_with("’");
+        auto isEnglishWord = [&](std::string_view text) { return spelling_.isCorrect("en", text); };
+        if (apostropheBefore && lowered.starts_with('t') &&
+            std::find(elidedAfterIt.begin(), elidedAfterIt.end(), std::string_view(lowered).substr(1)) !=
+                elidedAfterIt.end())
+            return true;
+        if (apostropheAfter && lowered.ends_with("in") && isEnglishWord(lowered + "g"))
+            return true;
+        auto without = [&](std::size_t letters) {
+            return std::string_view(lowered).substr(0, lowered.size() - std::min(letters, lowered.size()));
+        };
+        bool besideThou =
+            textcase::lower(neighbour(index, -1)) == "thou" || textcase::lower(neighbour(index, 1)) == "thou";
+        return besideThou && lowered.ends_with("st") &&
+               (isEnglishWord(without(2)) || isEnglishWord(without(3)));
     }
 
     // Acronyms are short. A longer word in capitals is a constant or a signal's name ("PGDATA",

@@ -169,8 +169,13 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
         correct = english_.find(word).has_value() ||
                   (textcase::caseOf(word) == textcase::WordCase::capitalized &&
                    english_.find(lowered).has_value()) ||
-                  isMeantRareWord(lowered) || isDerivedWord(lowered) || isMeantCompound(lowered) ||
-                  isHyphenatedWord(word) || isWrittenTerm(lowered) || isPossessiveOrElidedPast(word);
+                  isMeantRareWord(lowered) || isDerivedWord(lowered) || isOldThirdPerson(lowered) ||
+                  isMeantCompound(lowered) || isHyphenatedWord(word) || isWrittenTerm(lowered) ||
+                  isPossessiveOrElidedPast(word);
+    // "english", "monday": a word every writer capitalises.
+    if (correct && code == "en" && textcase::caseOf(word) == textcase::WordCase::lower &&
+        english_.capitalisedForm(lowered))
+        correct = false;
     if (!correct && code == "vi") {
         std::string other = vietnamese::otherTonePlacement(lowered);
         correct = other != lowered && loaded->spell(other);
@@ -213,6 +218,8 @@ bool SpellChecker::isDerivedWord(std::string_view lowered) {
             (isListedEnglish(rest) || isDerivedWord(rest)))
             return true;
     }
+    if (isAgentNoun(lowered))
+        return true;
     constexpr std::array<std::string_view, 5> otherAdverbEndings{"e", "y", "le", "ic", "ll"};
     std::string_view stem = lowered.substr(0, lowered.size() - std::min<std::size_t>(2, lowered.size()));
     return lowered.ends_with("ly") && stem.size() > shortestBase &&
@@ -236,6 +243,31 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
     SuggestionRanker ranker(&english_, &counts_);
     std::optional<std::string> slip = ranker.best(lowered, english_.near(lowered, 2));
     return !slip || SuggestionRanker::slipCost(lowered, *slip) > oneSlip;
+}
+
+// "partitioner", "uploader": one who does what a verb of some length says. The usual slips of such
+// nouns are not: a consonant the ending doubles ("beginer", "formater"), "-er" for "-or"
+// ("governer", "processer") and for "-ier" ("amplifyer").
+bool SpellChecker::isAgentNoun(std::string_view lowered) {
+    constexpr std::size_t shortestVerb = 6;
+    if (!lowered.ends_with("er"))
+        return false;
+    std::string verb(lowered.substr(0, lowered.size() - 2));
+    auto isVowelAt = [&](std::size_t fromEnd) {
+        return std::string_view("aeiou").find(verb[verb.size() - fromEnd]) != std::string_view::npos;
+    };
+    bool doublesItsLast = !isVowelAt(1) && isVowelAt(2) && !isVowelAt(3);
+    return verb.size() >= shortestVerb && !verb.ends_with('e') && !verb.ends_with('y') && !doublesItsLast &&
+           !isListedEnglish(verb + "or") && english_.isVerb(verb);
+}
+
+// The third person of the Bible and of Shakespeare: "giveth", "knoweth", "speaketh".
+bool SpellChecker::isOldThirdPerson(std::string_view lowered) {
+    constexpr std::size_t shortestVerb = 2;
+    if (!lowered.ends_with("eth"))
+        return false;
+    std::string stem(lowered.substr(0, lowered.size() - 3));
+    return stem.size() >= shortestVerb && (english_.isVerb(stem) || english_.isVerb(stem + "e"));
 }
 
 // A term of the field that no list has ("dmesg", "chroot", "systemd") is one the manuals write, or
@@ -359,8 +391,46 @@ std::vector<Suggestion> SpellChecker::englishCandidates(const std::string& lower
     std::vector<Suggestion> candidates = scored(closeEdits);
     if (candidates.empty() || candidates.front().cost > SuggestionRanker::likelySlip)
         candidates = scored(farEdits);
+    std::vector<Suggestion> capitalised = capitalisedCandidates(lowered);
+    candidates.insert(candidates.end(), capitalised.begin(), capitalised.end());
     english->candidates.insert(lowered, candidates);
     return candidates;
+}
+
+// A writer seldom slips on the first letter of such a word, nor drops or adds more than two. A
+// short name is too often a slip away from one ("Frida" from "Friday").
+std::vector<Suggestion> SpellChecker::capitalisedCandidates(const std::string& lowered) {
+    constexpr std::size_t shortestSlip = 6;
+    constexpr std::size_t mostLettersApart = 2;
+    std::vector<Suggestion> candidates;
+    if (unicode::graphemeCount(lowered) < shortestSlip)
+        return candidates;
+    SuggestionRanker ranker(&english_, &counts_);
+    for (const auto& [word, candidate] : english_.capitalisedWords()) {
+        std::size_t apart =
+            std::max(candidate.size(), lowered.size()) - std::min(candidate.size(), lowered.size());
+        if (candidate == lowered || candidate[0] != lowered[0] || apart > mostLettersApart)
+            continue;
+        if (SuggestionRanker::slipCost(lowered, candidate) <= SuggestionRanker::likelySlip)
+            candidates.push_back(Suggestion{word, ranker.score(lowered, candidate)});
+    }
+    return candidates;
+}
+
+// Inside a sentence an unknown capitalised word is more often a name, unless it is one slip from
+// such a word that is written often ("Trinitis" is no slip of "Trinities").
+bool SpellChecker::isSlipOfCapitalisedWord(std::string_view word) {
+    constexpr double oneSlip = 1.2;
+    constexpr std::uint32_t fewestTimesWritten = 3;
+    if (!serves("en"))
+        return false;
+    std::string lowered = textcase::lower(word);
+    std::vector<Suggestion> near = capitalisedCandidates(lowered);
+    return std::any_of(near.begin(), near.end(), [&](const Suggestion& candidate) {
+        std::string meant = textcase::lower(candidate.text);
+        return counts_.count(meant) >= fewestTimesWritten &&
+               SuggestionRanker::slipCost(lowered, meant) <= oneSlip;
+    });
 }
 
 // "alot", "infront", "aswell": two listed words that the counted prose writes apart far more often
@@ -393,6 +463,8 @@ SpellChecker::wordsRunTogether(std::string_view lowered) {
 std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word, std::string_view previousWord,
                                                        std::string_view nextWord) {
     std::string lowered = textcase::lower(word);
+    if (std::optional<std::string> capital = english_.capitalisedForm(lowered))
+        return Suggestion{textcase::inCaseOf(*capital, word), 0};
     // A word typed without vowels is only ever one with its vowels left out; two letters are an
     // abbreviation ("tm").
     constexpr std::size_t shortestWithoutVowels = 3;
@@ -403,16 +475,18 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word, st
     std::string next = textcase::lower(nextWord);
     SuggestionRanker ranker(&english_, &counts_);
     auto value = [&](const Suggestion& candidate) {
-        return candidate.cost - ranker.contextBonus(candidate.text, {previous, next});
+        return candidate.cost - ranker.contextBonus(textcase::lower(candidate.text), {previous, next});
     };
-    std::erase_if(candidates,
-                  [&](const Suggestion& candidate) { return !isVowelsLeftOut(lowered, candidate.text); });
+    std::erase_if(candidates, [&](const Suggestion& candidate) {
+        return !isVowelsLeftOut(lowered, textcase::lower(candidate.text));
+    });
     auto best =
         std::min_element(candidates.begin(), candidates.end(),
                          [&](const Suggestion& a, const Suggestion& b) { return value(a) < value(b); });
     if (best == candidates.end())
         return std::nullopt;
-    return Suggestion{textcase::inCaseOf(best->text, word), best->cost};
+    std::string text = english_.capitalisedForm(best->text).value_or(best->text);
+    return Suggestion{textcase::inCaseOf(text, word), best->cost};
 }
 
 std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::string_view word,

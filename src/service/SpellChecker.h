@@ -83,6 +83,9 @@ public:
     // replacement. None for long words and when nothing fits.
     std::optional<Suggestion> suggest(std::string_view language, std::string_view word,
                                       std::string_view previous = {}, std::string_view next = {});
+    // Whether the capitalised English word the lists do not know is a likely slip of a word every
+    // writer capitalises ("Febuary", "Engish"), not a name.
+    bool isSlipOfCapitalisedWord(std::string_view word);
     // Whether the lower-case English word is only ever a noun, by the senses WordNet counts.
     bool isOnlyEnglishNoun(std::string_view lowerWord) { return english_.isOnlyNoun(lowerWord); }
     bool isEnglishNounNotModifier(std::string_view lowerWord) {
@@ -111,6 +114,8 @@ private:
     bool isListedUpTo(std::string_view lowered, std::uint8_t rarest);
     bool isListedEnglish(std::string_view lowered);
     bool isDerivedWord(std::string_view lowered);
+    bool isAgentNoun(std::string_view lowered);
+    bool isOldThirdPerson(std::string_view lowered);
     bool isMeantCompound(const std::string& lowered);
     bool isWrittenTerm(const std::string& lowered);
     bool isPossessiveOrElidedPast(std::string_view word);
@@ -118,6 +123,9 @@ private:
     bool isHyphenatedWord(std::string_view word);
     std::optional<Suggestion> suggestHyphenated(std::string_view word);
     std::vector<Suggestion> englishCandidates(const std::string& lowered);
+    // The words every writer capitalises that are a likely slip from the lower-case word, each
+    // capitalised and scored.
+    std::vector<Suggestion> capitalisedCandidates(const std::string& lowered);
     // The ways the lower-case word splits into two listed words written apart far more often.
     std::vector<std::pair<std::string_view, std::string_view>> wordsRunTogether(std::string_view lowered);
     std::optional<Suggestion> suggestEnglish(std::string_view word, std::string_view previous = {},

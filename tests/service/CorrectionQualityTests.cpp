@@ -126,6 +126,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Verify it with gpg, install it with dpkg and write the mbr.",
              "Its owner was away, and its fur was wet.",
              "They did their best for the team.",
+             "Tune it to their needs, and their needs will change.",
              "The firm did its best to help, and its best days are not gone.",
              "They were happy with their new home.",
              "It is in their interest to agree.",
@@ -365,6 +366,37 @@ TEST(CorrectionQualityTest, WeighsTheSlipByHowCommonTheWordIs) {
         {"Sparkling crystals of the shandeleer.", "Sparkling crystals of the chandelier."},
         {"The endangered turtles weree translocated.", "The endangered turtles were translocated."},
         {"A unidirectional approach.", "A unidirectional approach."},
+    });
+}
+
+TEST(CorrectionQualityTest, CapitalisesTheWordsEveryWriterCapitalises) {
+    expectAll({
+        {"He came on monday.", "He came on Monday."},
+        {"I like english food.", "I like English food."},
+        {"We met in febuary.", "We met in February."},
+        {"She speaks Engish and Japannese well.", "She speaks English and Japanese well."},
+    });
+    for (const std::string text : {
+             "Frida met Bingley in June, and they will march in May.",
+             "Polish the china before the turkey is served.",
+         })
+        EXPECT_EQ(suggestionOf(text), text);
+}
+
+TEST(CorrectionQualityTest, KnowsOldAndSpokenFormsAndAgentNounsButNotTheirSlips) {
+    for (const std::string text : {
+             "'Tis better to have loved and lost, and ’twas said so.",
+             "I ain't got nothin' to say, and he's goin’ home.",
+             "Whither goest thou, and whence camest thou? Thou knowest.",
+             "The Lord giveth and the Lord taketh away.",
+             "The partitioner runs before the uploader.",
+         })
+        EXPECT_EQ(suggestionOf(text), text);
+    expectAll({
+        {"He was a beginer at it.", "He was a beginner at it."},
+        {"The governer spoke.", "The governor spoke."},
+        {"He was gettin angry.", "He was getting angry."},
+        {"It lies beneth the tree.", "It lies beneath the tree."},
     });
 }
 
