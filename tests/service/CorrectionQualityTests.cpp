@@ -420,6 +420,7 @@ TEST(CorrectionQualityTest, KnowsTheTermsTheDocumentationWritesButNotTheirSlips)
              "Mount the cdrom and run chroot.",
              "Use gzip and wget with systemd.",
              "The frontend runs tasksel.",
+             "Write the iso image for amd machines.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
