@@ -539,6 +539,10 @@ std::optional<bool> GrammarRules::takesAn(std::string_view word) const {
         return std::nullopt;
     if (isAllCapitals(word) && word.size() <= 5)
         return vowelSoundLetters_.contains(word.substr(0, 1));
+    // "XPath", "SQLite": read by the name of its first letter or as a word, as the reader likes.
+    if (word.size() > 1 && std::isupper(static_cast<unsigned char>(word[0])) &&
+        std::isupper(static_cast<unsigned char>(word[1])))
+        return std::nullopt;
     std::string lower = textcase::lower(word);
     if (lower.size() < 2)
         return std::nullopt;

@@ -164,7 +164,11 @@ TEST(CorrectionQualityTest, ChoosesTheArticleByTheFollowingSound) {
         {"It was an big house.", "It was a big house."},
         {"He works as a FBI agent.", "He works as an FBI agent."},
         {"A orange fell.", "An orange fell."},
+        {"See an usage example.", "See a usage example."},
     });
+    // Capitals that open a word may be read as letters or as a word.
+    for (const std::string text : {"It raises an XPath error.", "It raises a XPath error."})
+        EXPECT_EQ(suggestionOf(text), text);
 }
 
 TEST(CorrectionQualityTest, RestoresApostrophes) {
