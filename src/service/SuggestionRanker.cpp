@@ -74,10 +74,22 @@ bool isSilent(std::u16string_view word, std::size_t at) {
            (letter == u'w' && at == 0 && after == u'r');
 }
 
-bool isSpelledByTwo(char16_t typed, char16_t first, char16_t second) {
-    return (typed == u'f' && first == u'p' && second == u'h') ||
-           (typed == u'u' && first == u'o' && second == u'o');
-}
+// Spellings of one sound that writers put for one another: "f" for "ph", "countrie" for "country" and
+// "babys" for "babies", "wod" and "owt" for "would" and "out".
+struct Respelling {
+    std::u16string_view typed;
+    std::u16string_view meant;
+    double cost;
+};
+constexpr std::array<Respelling, 9> respellings{{{u"f", u"ph", 0.5},
+                                                  {u"u", u"oo", 0.5},
+                                                  {u"ie", u"y", 0.4},
+                                                  {u"y", u"ie", 0.4},
+                                                  {u"o", u"ou", 0.5},
+                                                  {u"u", u"ou", 0.5},
+                                                  {u"ow", u"ou", 0.5},
+                                                  {u"oo", u"ou", 0.5},
+                                                  {u"ou", u"oo", 0.5}}};
 
 // Whether `typed` is `meant` with its first letter moved to the end or its last to the front.
 bool isLetterMoved(std::u16string_view typed, std::u16string_view meant) {
@@ -163,9 +175,11 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
                 isLetterMoved(std::u16string_view(typed).substr(i - 3, 3),
                               std::u16string_view(meant).substr(j - 3, 3)))
                 d[i][j] = std::min(d[i][j], d[i - 3][j - 3] + 0.8);
-            // One letter for the two that spell its sound: "f" for "ph", "u" for "oo".
-            if (j > 1 && isSpelledByTwo(typed[i - 1], meant[j - 2], meant[j - 1]))
-                d[i][j] = std::min(d[i][j], d[i - 1][j - 2] + 0.5);
+            for (const Respelling& respelling : respellings)
+                if (std::u16string_view(typed).substr(0, i).ends_with(respelling.typed) &&
+                    std::u16string_view(meant).substr(0, j).ends_with(respelling.meant))
+                    d[i][j] = std::min(d[i][j], d[i - respelling.typed.size()][j - respelling.meant.size()] +
+                                                    respelling.cost);
         }
     }
     // The first letter is seldom the one mistyped.
