@@ -71,7 +71,8 @@ bool isSilent(std::u16string_view word, std::size_t at) {
     return (letter == u'e' && after == u'd' && at + 2 == word.size()) ||
            (letter == u'e' && last && at > 0 && !isVowel(before)) ||
            (letter == u'b' && before == u'm' && last) || (letter == u'k' && at == 0 && after == u'n') ||
-           (letter == u'w' && at == 0 && after == u'r');
+           (letter == u'w' && at == 0 && after == u'r') ||
+           (letter == u't' && std::u16string_view(word).substr(at + 1).starts_with(u"ch"));
 }
 
 // Spellings of one sound that writers put for one another: "f" for "ph", "countrie" for "country" and
