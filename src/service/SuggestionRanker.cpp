@@ -63,6 +63,12 @@ bool soundAlike(char16_t a, char16_t b) {
     });
 }
 
+// The "e" of a closing "-ed" said without a vowel: "killed", "cleaned", but not "wanted".
+bool isSilentEOfEd(std::u16string_view word, std::size_t at) {
+    return word[at] == u'e' && at + 2 == word.size() && word[at + 1] == u'd' && at > 0 &&
+           !isVowel(word[at - 1]) && word[at - 1] != u'd' && word[at - 1] != u't';
+}
+
 bool isSilent(std::u16string_view word, std::size_t at) {
     char16_t letter = word[at];
     char16_t before = at > 0 ? word[at - 1] : u'\0';
@@ -155,6 +161,8 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
             return 0.7;
         // Letters not heard: the "e" of "-ed" and of "have", the "b" of "dumb", the "k" of "knife", the
         // "w" of "write".
+        if (isSilentEOfEd(meant, j - 1))
+            return 0.3;
         if (isSilent(meant, j - 1))
             return 0.5;
         return isVowel(meant[j - 1]) ? 0.8 : 0.9;
