@@ -56,7 +56,7 @@ bool areNeighbourKeys(char16_t a, char16_t b) {
 
 // Letters that stand for the same sound.
 bool soundAlike(char16_t a, char16_t b) {
-    constexpr std::array<std::u16string_view, 8> groups{u"ck", u"cs", u"sz", u"iy",
+    constexpr std::array<std::u16string_view, 9> groups{u"ck", u"cs", u"sz", u"iy", u"gk",
                                                         u"gj", u"bp", u"dt", u"vw"};
     return std::any_of(groups.begin(), groups.end(), [&](std::u16string_view group) {
         return group.find(a) != std::u16string_view::npos && group.find(b) != std::u16string_view::npos;
@@ -89,14 +89,14 @@ struct Respelling {
     double cost;
 };
 constexpr std::array<Respelling, 9> respellings{{{u"f", u"ph", 0.5},
-                                                  {u"u", u"oo", 0.5},
-                                                  {u"ie", u"y", 0.4},
-                                                  {u"y", u"ie", 0.4},
-                                                  {u"o", u"ou", 0.5},
-                                                  {u"u", u"ou", 0.5},
-                                                  {u"ow", u"ou", 0.5},
-                                                  {u"oo", u"ou", 0.5},
-                                                  {u"ou", u"oo", 0.5}}};
+                                                 {u"u", u"oo", 0.5},
+                                                 {u"ie", u"y", 0.4},
+                                                 {u"y", u"ie", 0.4},
+                                                 {u"o", u"ou", 0.5},
+                                                 {u"u", u"ou", 0.5},
+                                                 {u"ow", u"ou", 0.5},
+                                                 {u"oo", u"ou", 0.5},
+                                                 {u"ou", u"oo", 0.5}}};
 
 // Whether `typed` is `meant` with its first letter moved to the end or its last to the front.
 bool isLetterMoved(std::u16string_view typed, std::u16string_view meant) {
