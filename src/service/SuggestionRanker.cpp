@@ -82,21 +82,26 @@ bool isSilent(std::u16string_view word, std::size_t at) {
 }
 
 // Spellings of one sound that writers put for one another: "f" for "ph", "countrie" for "country" and
-// "babys" for "babies", "wod" and "owt" for "would" and "out".
+// "babys" for "babies", "owt" for "out". Those who do not say an "r" after a vowel write one to
+// lengthen it: "farst" and "sor" for "fast" and "saw".
 struct Respelling {
     std::u16string_view typed;
     std::u16string_view meant;
     double cost;
 };
-constexpr std::array<Respelling, 9> respellings{{{u"f", u"ph", 0.5},
-                                                 {u"u", u"oo", 0.5},
-                                                 {u"ie", u"y", 0.4},
-                                                 {u"y", u"ie", 0.4},
-                                                 {u"o", u"ou", 0.5},
-                                                 {u"u", u"ou", 0.5},
-                                                 {u"ow", u"ou", 0.5},
-                                                 {u"oo", u"ou", 0.5},
-                                                 {u"ou", u"oo", 0.5}}};
+constexpr std::array<Respelling, 13> respellings{{{u"f", u"ph", 0.5},
+                                                  {u"u", u"oo", 0.5},
+                                                  {u"ie", u"y", 0.4},
+                                                  {u"y", u"ie", 0.4},
+                                                  {u"o", u"ou", 0.5},
+                                                  {u"u", u"ou", 0.5},
+                                                  {u"ow", u"ou", 0.5},
+                                                  {u"oo", u"ou", 0.5},
+                                                  {u"ou", u"oo", 0.5},
+                                                  {u"ar", u"a", 0.5},
+                                                  {u"ar", u"al", 0.5},
+                                                  {u"or", u"au", 0.5},
+                                                  {u"or", u"aw", 0.5}}};
 
 // Whether `typed` is `meant` with its first letter moved to the end or its last to the front.
 bool isLetterMoved(std::u16string_view typed, std::u16string_view meant) {
