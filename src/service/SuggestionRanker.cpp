@@ -78,7 +78,7 @@ bool isSilent(std::u16string_view word, std::size_t at) {
            (letter == u'e' && last && at > 0 && !isVowel(before)) ||
            (letter == u'b' && before == u'm' && last) || (letter == u'k' && at == 0 && after == u'n') ||
            (letter == u'w' && at == 0 && after == u'r') ||
-           (letter == u't' && std::u16string_view(word).substr(at + 1).starts_with(u"ch"));
+           (letter == u't' && word.substr(at + 1).starts_with(u"ch"));
 }
 
 // Spellings of one sound that writers put for one another: "f" for "ph", "countrie" for "country" and
@@ -164,8 +164,8 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
         if (meant[j - 1] == u'h' && j >= 2 &&
             std::u16string_view(u"tswcgp").find(meant[j - 2]) != std::u16string_view::npos)
             return 0.7;
-        // Letters not heard: the "e" of "-ed" and of "have", the "b" of "dumb", the "k" of "knife", the
-        // "w" of "write".
+        // Letters not heard: the "e" of "-ed" (the least where no vowel is said: "cleand") and of "have",
+        // the "b" of "dumb", the "k" of "knife", the "w" of "write", the "t" of "watch".
         if (isSilentEOfEd(meant, j - 1))
             return 0.3;
         if (isSilent(meant, j - 1))
@@ -189,6 +189,7 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
                 isLetterMoved(std::u16string_view(typed).substr(i - 3, 3),
                               std::u16string_view(meant).substr(j - 3, 3)))
                 d[i][j] = std::min(d[i][j], d[i - 3][j - 3] + 0.8);
+            // Another spelling of the same sound: "f" for "ph", "countrie" for "country".
             for (const Respelling& respelling : respellings)
                 if (std::u16string_view(typed).substr(0, i).ends_with(respelling.typed) &&
                     std::u16string_view(meant).substr(0, j).ends_with(respelling.meant))
