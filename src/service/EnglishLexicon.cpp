@@ -116,6 +116,40 @@ WordTable<EnglishLexicon::SenseTally>::Builder EnglishLexicon::readIndexedPartsO
     return indexed;
 }
 
+// The lemmas of several words in WordNet's index ("bona_fide"), their words joined by spaces.
+std::vector<std::string> EnglishLexicon::readPhrases() const {
+    constexpr std::array<std::string_view, 4> parts{"noun", "verb", "adj", "adv"};
+    std::vector<std::string> phrases;
+    std::string line;
+    for (std::string_view part : parts) {
+        std::ifstream index(senseCounts_.parent_path() / ("index." + std::string(part)));
+        while (std::getline(index, line)) {
+            std::string lemma = line.substr(0, line.find(' '));
+            if (lemma.empty() || lemma.find('_') == std::string::npos)
+                continue;
+            std::replace(lemma.begin(), lemma.end(), '_', ' ');
+            phrases.push_back(std::move(lemma));
+        }
+    }
+    return phrases;
+}
+
+bool EnglishLexicon::hasUnlistedWord(std::string_view phrase) {
+    for (std::size_t begin = 0; begin < phrase.size();) {
+        std::size_t end = std::min(phrase.find(' ', begin), phrase.size());
+        const Spelling* found = spellings_.find(phrase.substr(begin, end - begin));
+        if (!found || found->entry.level == 0)
+            return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
+bool EnglishLexicon::isBorrowedPhrase(std::string_view phrase) {
+    load();
+    return borrowedPhrases_.contains(phrase);
+}
+
 std::uint32_t EnglishLexicon::countOf(std::string_view lowerWord) const {
     const Senses* found = senses_.find(lowerWord);
     return found ? found->usage : 0;
@@ -169,6 +203,8 @@ void EnglishLexicon::load() {
             std::async(std::launch::async, [this] { return readRareWords(); });
         std::future<WordTable<SenseTally>::Builder> indexed =
             std::async(std::launch::async, [this] { return readIndexedPartsOfSpeech(); });
+        std::future<std::vector<std::string>> phrases =
+            std::async(std::launch::async, [this] { return readPhrases(); });
         WordTable<Spelling>::Builder spellings;
         loadListedWords(spellings, capitalised_);
         auto byWord = [](const CapitalisedWord& a, const CapitalisedWord& b) { return a.word < b.word; };
@@ -192,6 +228,9 @@ void EnglishLexicon::load() {
                 offered.push_back(spellings_.wordAt(i));
         }
         trie_ = WordTrie(std::move(offered));
+        std::vector<std::string> borrowed = phrases.get();
+        std::erase_if(borrowed, [this](const std::string& phrase) { return !hasUnlistedWord(phrase); });
+        borrowedPhrases_ = WordSet(std::move(borrowed));
         WordTable<SenseTally>::Builder senses;
         loadSenseCounts(senses);
         senses.add(indexed.get());

@@ -76,6 +76,9 @@ public:
     };
     // Every such capitalised word.
     const std::vector<CapitalisedWord>& capitalisedWords();
+    // Whether WordNet knows the phrase of lower-case words without accents, joined by spaces, and
+    // one of its words no list writes in lower case ("bona fide", "in vitro", "deja vu").
+    bool isBorrowedPhrase(std::string_view phrase);
     // Whether the lower-case word is one of the rare words.
     bool isRare(std::string_view lowerWord);
     // The words the lists spell in lower case (no names), up to rarestLevel, at most `maxEdits` edits (a
@@ -121,6 +124,8 @@ private:
     WordTable<Spelling>::Builder readRareWords() const;
     void loadSenseCounts(WordTable<SenseTally>::Builder& senses) const;
     WordTable<SenseTally>::Builder readIndexedPartsOfSpeech() const;
+    std::vector<std::string> readPhrases() const;
+    bool hasUnlistedWord(std::string_view phrase);
     std::uint32_t countOf(std::string_view lowerWord) const;
     std::uint8_t partsOfSpeechOf(std::string_view lowerWord) const;
 
@@ -131,6 +136,7 @@ private:
     WordTable<Spelling> spellings_;
     WordTable<Senses> senses_;
     WordTrie trie_;
+    WordSet borrowedPhrases_;
     // Sorted by the capitalised word.
     std::vector<CapitalisedWord> capitalised_;
 };

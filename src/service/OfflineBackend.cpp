@@ -221,7 +221,7 @@ private:
             return true;
         if (isVietnamese() && (writtenWithoutMarks_ || isForeignToVietnamese(index, original)))
             return true;
-        if (isEnglish() && isFormOfVerseOrSpeech(index, original))
+        if (isEnglish() && (isFormOfVerseOrSpeech(index, original) || isInBorrowedPhrase(index)))
             return true;
         bool capitalised = wordCase == textcase::WordCase::capitalized;
         if (!capitalised || language_ == "de")
@@ -257,6 +257,31 @@ private:
             textcase::lower(neighbour(index, -1)) == "thou" || textcase::lower(neighbour(index, 1)) == "thou";
         return besideThou && lowered.ends_with("st") &&
                (isEnglishWord(without(2)) || isEnglishWord(without(3)));
+    }
+
+    // "bona fide", "in vitro", "déjà vu": a word of a phrase that English borrowed whole, written
+    // with the phrase's other words.
+    bool isInBorrowedPhrase(std::size_t index) const {
+        constexpr std::size_t longestPhrase = 4;
+        std::size_t first = index - std::min(index, longestPhrase - 1);
+        for (; first <= index; ++first) {
+            std::string phrase = phraseWord(first);
+            for (std::size_t at = first + 1; at < first + longestPhrase && !neighbour(at - 1, 1).empty();
+                 ++at) {
+                phrase += " " + phraseWord(at);
+                if (at >= index && spelling_.isBorrowedEnglishPhrase(phrase))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // As WordNet writes its phrases' words: lower case, without accents, with a straight apostrophe.
+    std::string phraseWord(std::size_t index) const {
+        std::string word = textcase::baseLetters(wordAt(index));
+        for (std::size_t at = word.find("’"); at != std::string::npos; at = word.find("’", at))
+            word.replace(at, std::string_view("’").size(), "'");
+        return word;
     }
 
     // Acronyms are short. A longer word in capitals is a constant or a signal's name ("PGDATA",

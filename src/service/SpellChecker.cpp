@@ -272,7 +272,7 @@ bool SpellChecker::isOldThirdPerson(std::string_view lowered) {
 
 // A term of the field that no list has ("dmesg", "chroot", "systemd") is one the manuals write, or
 // is written often, in several documents of the counted prose; a slip of a word written far more
-// often is not, however often the documents make it.
+// often is not, unless the documents write it in many places.
 bool SpellChecker::isWrittenTerm(const std::string& lowered) {
     if (terms_.contains(lowered))
         return true;
@@ -281,9 +281,14 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
     constexpr std::uint32_t farMoreOften = 20;
     constexpr double oneSlip = 1.0;
     std::uint32_t count = counts_.count(lowered);
+    // Written in this many documents, a word is the field's own whatever word is near it ("iso"
+    // beside "is", "amd" beside "and").
+    constexpr std::uint32_t widelyWritten = 15;
     if (count < fewestTimes || counts_.documents(lowered) < fewestDocuments ||
         !wordsRunTogether(lowered).empty())
         return false;
+    if (counts_.documents(lowered) >= widelyWritten)
+        return true;
     std::vector<std::string> near = english_.near(lowered, 1);
     return std::none_of(near.begin(), near.end(), [&](const std::string& word) {
         return counts_.count(word) >= farMoreOften * count &&

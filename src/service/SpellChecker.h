@@ -86,6 +86,9 @@ public:
     // Whether the capitalised English word the lists do not know is a likely slip of a word every
     // writer capitalises ("Febuary", "Engish"), not a name.
     bool isSlipOfCapitalisedWord(std::string_view word);
+    // Whether the words, in lower case without accents and joined by spaces, are a phrase English
+    // borrowed whole ("bona fide", "in vitro").
+    bool isBorrowedEnglishPhrase(std::string_view phrase) { return english_.isBorrowedPhrase(phrase); }
     // Whether the lower-case English word is only ever a noun, by the senses WordNet counts.
     bool isOnlyEnglishNoun(std::string_view lowerWord) { return english_.isOnlyNoun(lowerWord); }
     bool isEnglishNounNotModifier(std::string_view lowerWord) {

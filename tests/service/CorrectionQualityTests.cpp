@@ -160,6 +160,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "dmesg shows the kernel's messages, and perl's manual is long.",
              "I've touch'd the highest point (if you got it right!) and lov’d it.",
              "If a FILE is larger than the limit, a LED lights up.",
+             "It was done in vitro, per se and bona fide, by his alma mater.",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
@@ -365,6 +366,8 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
     expectAll({
         {"The plant neds water.", "The plant needs water."},
         {"Threw his cigarette inro the stream.", "Threw his cigarette into the stream."},
+        // A word of a borrowed phrase is no word alone.
+        {"The fide was wrong.", "The fire was wrong."},
     });
 }
 
@@ -430,6 +433,7 @@ TEST(CorrectionQualityTest, KnowsTheTermsTheDocumentationWritesButNotTheirSlips)
              "Mount the cdrom and run chroot.",
              "Use gzip and wget with systemd.",
              "The frontend runs tasksel.",
+             "Write the iso image for amd machines.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
