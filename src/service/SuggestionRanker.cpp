@@ -82,14 +82,14 @@ bool isSilent(std::u16string_view word, std::size_t at) {
 }
 
 // Spellings of one sound that writers put for one another: "f" for "ph", "countrie" for "country" and
-// "babys" for "babies", "owt" for "out". Those who do not say an "r" after a vowel write one to
-// lengthen it: "farst" and "sor" for "fast" and "saw".
+// "babys" for "babies", "owt" for "out", "reddy" and "saled" for "ready" and "sailed". Those who do not say
+// an "r" after a vowel write one to lengthen it: "farst" and "sor" for "fast" and "saw".
 struct Respelling {
     std::u16string_view typed;
     std::u16string_view meant;
     double cost;
 };
-constexpr std::array<Respelling, 13> respellings{{{u"f", u"ph", 0.5},
+constexpr std::array<Respelling, 15> respellings{{{u"f", u"ph", 0.5},
                                                   {u"u", u"oo", 0.5},
                                                   {u"ie", u"y", 0.4},
                                                   {u"y", u"ie", 0.4},
@@ -98,6 +98,8 @@ constexpr std::array<Respelling, 13> respellings{{{u"f", u"ph", 0.5},
                                                   {u"ow", u"ou", 0.5},
                                                   {u"oo", u"ou", 0.5},
                                                   {u"ou", u"oo", 0.5},
+                                                  {u"e", u"ea", 0.5},
+                                                  {u"a", u"ai", 0.5},
                                                   {u"ar", u"a", 0.5},
                                                   {u"ar", u"al", 0.5},
                                                   {u"or", u"au", 0.5},

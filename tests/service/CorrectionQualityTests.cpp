@@ -59,6 +59,7 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"He went owt at night.", "He went out at night."},
         {"We like to wach the news.", "We like to watch the news."},
         {"They cleand the river.", "They cleaned the river."},
+        {"The boat saled away.", "The boat sailed away."},
         {"Tell me somethink new.", "Tell me something new."},
         {"The cars are very farst.", "The cars are very fast."},
         {"Then I sor a light.", "Then I saw a light."},
