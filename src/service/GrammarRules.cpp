@@ -25,7 +25,8 @@ public:
     Rules(const GrammarRules& grammar, const std::vector<Token>& tokens, const WordClasses& classes)
         : grammar_(grammar), sets_(grammar.sets()), tokens_(tokens), classes_(classes) {
         for (const Token& token : tokens)
-            lowered_.push_back(textcase::lower(token.text));
+            // The rules' words are written with "'"; many editors type "’".
+            lowered_.push_back(textcase::withStraightApostrophes(textcase::lower(token.text)));
     }
 
     std::vector<Change> run() {

@@ -278,10 +278,7 @@ private:
 
     // As WordNet writes its phrases' words: lower case, without accents, with a straight apostrophe.
     std::string phraseWord(std::size_t index) const {
-        std::string word = textcase::baseLetters(wordAt(index));
-        for (std::size_t at = word.find("’"); at != std::string::npos; at = word.find("’", at))
-            word.replace(at, std::string_view("’").size(), "'");
-        return word;
+        return textcase::withStraightApostrophes(textcase::baseLetters(wordAt(index)));
     }
 
     // Acronyms are short. A longer word in capitals is a constant or a signal's name ("PGDATA",

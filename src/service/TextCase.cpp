@@ -95,6 +95,13 @@ std::string inCaseOf(std::string_view word, std::string_view model) {
     return std::string(word);
 }
 
+std::string withStraightApostrophes(std::string word) {
+    constexpr std::string_view curly = "’";
+    for (std::size_t at = word.find(curly); at != std::string::npos; at = word.find(curly, at))
+        word.replace(at, curly.size(), "'");
+    return word;
+}
+
 std::string baseLetters(std::string_view word) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);

@@ -8,6 +8,9 @@ namespace clarivo::service::textcase {
 
 enum class WordCase { lower, capitalized, upper, mixed };
 
+// The word with each "’" written "'".
+std::string withStraightApostrophes(std::string word);
+
 WordCase caseOf(std::string_view word);
 std::string lower(std::string_view word);
 std::string upper(std::string_view word);

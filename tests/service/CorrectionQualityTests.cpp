@@ -162,6 +162,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "I've touch'd the highest point (if you got it right!) and lov’d it.",
              "If a FILE is larger than the limit, a LED lights up.",
              "It was done in vitro, per se and bona fide, by his alma mater.",
+             "Mightn't he come, and needn’t she stay?",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
@@ -270,6 +271,7 @@ TEST(CorrectionQualityTest, MakesTheVerbAgreeWithHeSheIt) {
     expectAll({
         {"She write every day.", "She writes every day."},
         {"He don't know.", "He doesn't know."},
+        {"He don’t know.", "He doesn't know."},
         {"It rain a lot here.", "It rains a lot here."},
         {"She watch the birds.", "She watches the birds."},
         {"He try hard.", "He tries hard."},
