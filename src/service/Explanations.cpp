@@ -57,6 +57,9 @@ std::string Explanations::why(FixReason reason) const {
         return vietnamese_ ? "Đại từ “I” luôn viết hoa." : "The pronoun “I” is always a capital letter.";
     case FixReason::sentenceCapital:
         return vietnamese_ ? "Đầu câu viết hoa." : "A sentence starts with a capital letter.";
+    case FixReason::capitalisedWord:
+        return vietnamese_ ? "Tên thứ, tháng, dân tộc và ngôn ngữ trong tiếng Anh luôn viết hoa."
+                           : "Days, months, peoples and languages always start with a capital letter.";
     case FixReason::repeatedWord:
         return vietnamese_ ? "Từ bị lặp lại." : "The word is repeated.";
     case FixReason::doubledSpace:
@@ -125,6 +128,7 @@ std::string Explanations::rule(FixReason reason) const {
     case FixReason::irregularPast:
     case FixReason::pronounI:
     case FixReason::sentenceCapital:
+    case FixReason::capitalisedWord:
     case FixReason::repeatedWord:
     case FixReason::doubledSpace:
         break;

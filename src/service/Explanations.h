@@ -12,6 +12,7 @@ enum class FixReason {
     irregularPast,
     pronounI,
     sentenceCapital,
+    capitalisedWord,
     repeatedWord,
     doubledSpace,
     article,

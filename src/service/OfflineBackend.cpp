@@ -191,8 +191,12 @@ private:
                 // A slip with a close suggestion does not make the text unclear.
                 if (!suggestion || !isCloseSuggestion(original, suggestion->text))
                     ++unknownWords_;
-                if (suggestion)
-                    use(std::move(suggestion->text), FixReason::spelling);
+                if (suggestion) {
+                    // "monday": a word every writer capitalises, written in lower case.
+                    bool onlyCapitalised = textcase::lower(suggestion->text) == lowered;
+                    use(std::move(suggestion->text),
+                        onlyCapitalised ? FixReason::capitalisedWord : FixReason::spelling);
+                }
             }
         }
         std::string result = replacement.value_or(std::string(original));

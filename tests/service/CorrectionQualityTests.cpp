@@ -399,6 +399,15 @@ TEST(CorrectionQualityTest, CapitalisesTheWordsEveryWriterCapitalises) {
         EXPECT_EQ(suggestionOf(text), text);
 }
 
+TEST(CorrectionQualityTest, ExplainsACapitalLeftOutInBothLanguages) {
+    CorrectResponse english = check("He came on monday, I beleive.", "en", "en");
+    ASSERT_EQ(english.fixes.size(), 2u);
+    EXPECT_NE(english.fixes[0].why, english.fixes[1].why);
+    CorrectResponse vietnamese = check("He came on monday, I beleive.", "en", "vi");
+    ASSERT_EQ(vietnamese.fixes.size(), 2u);
+    EXPECT_NE(vietnamese.fixes[0].why, english.fixes[0].why);
+}
+
 TEST(CorrectionQualityTest, KnowsOldAndSpokenFormsAndAgentNounsButNotTheirSlips) {
     for (const std::string text : {
              "'Tis better to have loved and lost, and ’twas said so.",
