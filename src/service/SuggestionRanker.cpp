@@ -56,11 +56,17 @@ bool areNeighbourKeys(char16_t a, char16_t b) {
 
 // Letters that stand for the same sound.
 bool soundAlike(char16_t a, char16_t b) {
-    constexpr std::array<std::u16string_view, 8> groups{u"ck", u"cs", u"sz", u"iy",
+    constexpr std::array<std::u16string_view, 9> groups{u"ck", u"cs", u"sz", u"iy", u"gk",
                                                         u"gj", u"bp", u"dt", u"vw"};
     return std::any_of(groups.begin(), groups.end(), [&](std::u16string_view group) {
         return group.find(a) != std::u16string_view::npos && group.find(b) != std::u16string_view::npos;
     });
+}
+
+// The "e" of a closing "-ed" said without a vowel: "killed", "cleaned", but not "wanted".
+bool isSilentEOfEd(std::u16string_view word, std::size_t at) {
+    return word[at] == u'e' && at + 2 == word.size() && word[at + 1] == u'd' && at > 0 &&
+           !isVowel(word[at - 1]) && word[at - 1] != u'd' && word[at - 1] != u't';
 }
 
 bool isSilent(std::u16string_view word, std::size_t at) {
@@ -71,13 +77,33 @@ bool isSilent(std::u16string_view word, std::size_t at) {
     return (letter == u'e' && after == u'd' && at + 2 == word.size()) ||
            (letter == u'e' && last && at > 0 && !isVowel(before)) ||
            (letter == u'b' && before == u'm' && last) || (letter == u'k' && at == 0 && after == u'n') ||
-           (letter == u'w' && at == 0 && after == u'r');
+           (letter == u'w' && at == 0 && after == u'r') ||
+           (letter == u't' && word.substr(at + 1).starts_with(u"ch"));
 }
 
-bool isSpelledByTwo(char16_t typed, char16_t first, char16_t second) {
-    return (typed == u'f' && first == u'p' && second == u'h') ||
-           (typed == u'u' && first == u'o' && second == u'o');
-}
+// Spellings of one sound that writers put for one another: "f" for "ph", "countrie" for "country" and
+// "babys" for "babies", "owt" for "out", "reddy" and "saled" for "ready" and "sailed". Those who do not say
+// an "r" after a vowel write one to lengthen it: "farst" and "sor" for "fast" and "saw".
+struct Respelling {
+    std::u16string_view typed;
+    std::u16string_view meant;
+    double cost;
+};
+constexpr std::array<Respelling, 15> respellings{{{u"f", u"ph", 0.5},
+                                                  {u"u", u"oo", 0.5},
+                                                  {u"ie", u"y", 0.4},
+                                                  {u"y", u"ie", 0.4},
+                                                  {u"o", u"ou", 0.5},
+                                                  {u"u", u"ou", 0.5},
+                                                  {u"ow", u"ou", 0.5},
+                                                  {u"oo", u"ou", 0.5},
+                                                  {u"ou", u"oo", 0.5},
+                                                  {u"e", u"ea", 0.5},
+                                                  {u"a", u"ai", 0.5},
+                                                  {u"ar", u"a", 0.5},
+                                                  {u"ar", u"al", 0.5},
+                                                  {u"or", u"au", 0.5},
+                                                  {u"or", u"aw", 0.5}}};
 
 // Whether `typed` is `meant` with its first letter moved to the end or its last to the front.
 bool isLetterMoved(std::u16string_view typed, std::u16string_view meant) {
@@ -140,8 +166,10 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
         if (meant[j - 1] == u'h' && j >= 2 &&
             std::u16string_view(u"tswcgp").find(meant[j - 2]) != std::u16string_view::npos)
             return 0.7;
-        // Letters not heard: the "e" of "-ed" and of "have", the "b" of "dumb", the "k" of "knife", the
-        // "w" of "write".
+        // Letters not heard: the "e" of "-ed" (the least where no vowel is said: "cleand") and of "have",
+        // the "b" of "dumb", the "k" of "knife", the "w" of "write", the "t" of "watch".
+        if (isSilentEOfEd(meant, j - 1))
+            return 0.3;
         if (isSilent(meant, j - 1))
             return 0.5;
         return isVowel(meant[j - 1]) ? 0.8 : 0.9;
@@ -163,9 +191,12 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
                 isLetterMoved(std::u16string_view(typed).substr(i - 3, 3),
                               std::u16string_view(meant).substr(j - 3, 3)))
                 d[i][j] = std::min(d[i][j], d[i - 3][j - 3] + 0.8);
-            // One letter for the two that spell its sound: "f" for "ph", "u" for "oo".
-            if (j > 1 && isSpelledByTwo(typed[i - 1], meant[j - 2], meant[j - 1]))
-                d[i][j] = std::min(d[i][j], d[i - 1][j - 2] + 0.5);
+            // Another spelling of the same sound: "f" for "ph", "countrie" for "country".
+            for (const Respelling& respelling : respellings)
+                if (std::u16string_view(typed).substr(0, i).ends_with(respelling.typed) &&
+                    std::u16string_view(meant).substr(0, j).ends_with(respelling.meant))
+                    d[i][j] = std::min(d[i][j], d[i - respelling.typed.size()][j - respelling.meant.size()] +
+                                                    respelling.cost);
         }
     }
     // The first letter is seldom the one mistyped.

@@ -52,6 +52,17 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"We took a long vacashon.", "We took a long vacation."},
         {"They were in the sience lab.", "They were in the science lab."},
         {"It does not hert much.", "It does not hurt much."},
+        // Spelled by those learning to write.
+        {"She lives in another countrie.", "She lives in another country."},
+        {"They had bad injurys on their legs.", "They had bad injuries on their legs."},
+        {"The old dog was dieing.", "The old dog was dying."},
+        {"He went owt at night.", "He went out at night."},
+        {"We like to wach the news.", "We like to watch the news."},
+        {"They cleand the river.", "They cleaned the river."},
+        {"The boat saled away.", "The boat sailed away."},
+        {"Tell me somethink new.", "Tell me something new."},
+        {"The cars are very farst.", "The cars are very fast."},
+        {"Then I sor a light.", "Then I saw a light."},
     });
 }
 
