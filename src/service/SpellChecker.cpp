@@ -403,20 +403,25 @@ std::vector<Suggestion> SpellChecker::englishCandidates(const std::string& lower
 }
 
 // A writer seldom slips on the first letter of such a word, nor drops or adds more than two. A
-// short name is too often a slip away from one ("Frida" from "Friday").
+// short name is too often a slip away from one ("Frida" from "Friday"): a short word gets only the
+// swaps and doubled letters of fingers that run ahead ("Apirl", "Junne").
 std::vector<Suggestion> SpellChecker::capitalisedCandidates(const std::string& lowered) {
-    constexpr std::size_t shortestSlip = 6;
+    constexpr std::size_t shortestSlip = 5;
+    constexpr std::size_t longestShort = 5;
+    constexpr double shortWordSlip = 0.6;
     constexpr std::size_t mostLettersApart = 2;
     std::vector<Suggestion> candidates;
-    if (unicode::graphemeCount(lowered) < shortestSlip)
+    std::size_t letters = unicode::graphemeCount(lowered);
+    if (letters < shortestSlip)
         return candidates;
+    double likeliest = letters <= longestShort ? shortWordSlip : SuggestionRanker::likelySlip;
     SuggestionRanker ranker(&english_, &counts_);
     for (const auto& [word, candidate] : english_.capitalisedWords()) {
         std::size_t apart =
             std::max(candidate.size(), lowered.size()) - std::min(candidate.size(), lowered.size());
         if (candidate == lowered || candidate[0] != lowered[0] || apart > mostLettersApart)
             continue;
-        if (SuggestionRanker::slipCost(lowered, candidate) <= SuggestionRanker::likelySlip)
+        if (SuggestionRanker::slipCost(lowered, candidate) <= likeliest)
             candidates.push_back(Suggestion{word, ranker.score(lowered, candidate)});
     }
     return candidates;

@@ -395,6 +395,7 @@ TEST(CorrectionQualityTest, CapitalisesTheWordsEveryWriterCapitalises) {
         {"I like english food.", "I like English food."},
         {"We met in febuary.", "We met in February."},
         {"She speaks Engish and Japannese well.", "She speaks English and Japanese well."},
+        {"We met in Apirl.", "We met in April."},
     });
     for (const std::string text : {
              "Frida met Bingley in June, and they will march in May.",
