@@ -87,8 +87,9 @@ void EnglishLexicon::loadSenseCounts(WordTable<SenseTally>::Builder& senses) con
 // WordNet's index of each part of speech, beside its sense counts: lines "lemma pos ..." for every
 // word it knows, so the words its corpora never tagged get their parts of speech too. A word its
 // exception lists give as a form of another ("are" of "be") gets none: its base was counted, and
-// the index's sense of the form ("are", a unit of area) is not what a writer means.
-WordTable<EnglishLexicon::SenseTally>::Builder EnglishLexicon::readIndexedPartsOfSpeech() const {
+// the index's sense of the form ("are", a unit of area) is not what a writer means. Its lemmas of
+// several words ("bona_fide") are the phrases, their words joined by spaces.
+EnglishLexicon::IndexedWords EnglishLexicon::readIndex() const {
     struct Part {
         std::string_view name;
         std::uint8_t bit;
@@ -103,35 +104,23 @@ WordTable<EnglishLexicon::SenseTally>::Builder EnglishLexicon::readIndexedPartsO
         while (std::getline(exceptions, line))
             formsOfOthers.emplace(firstWord(line));
     }
-    WordTable<SenseTally>::Builder indexed;
+    IndexedWords indexed;
     for (const Part& part : parts) {
         std::ifstream index(folder / ("index." + std::string(part.name)));
         while (std::getline(index, line)) {
             std::string word(firstWord(line));
             // The licence at the head of each file is indented.
-            if (!word.empty() && word.find('_') == std::string::npos && !formsOfOthers.contains(word))
-                indexed.add(word, SenseTally{0, 0, part.bit, 0});
+            if (word.empty())
+                continue;
+            if (word.find('_') != std::string::npos) {
+                std::replace(word.begin(), word.end(), '_', ' ');
+                indexed.phrases.push_back(std::move(word));
+            } else if (!formsOfOthers.contains(word)) {
+                indexed.partsOfSpeech.add(word, SenseTally{0, 0, part.bit, 0});
+            }
         }
     }
     return indexed;
-}
-
-// The lemmas of several words in WordNet's index ("bona_fide"), their words joined by spaces.
-std::vector<std::string> EnglishLexicon::readPhrases() const {
-    constexpr std::array<std::string_view, 4> parts{"noun", "verb", "adj", "adv"};
-    std::vector<std::string> phrases;
-    std::string line;
-    for (std::string_view part : parts) {
-        std::ifstream index(senseCounts_.parent_path() / ("index." + std::string(part)));
-        while (std::getline(index, line)) {
-            std::string lemma = line.substr(0, line.find(' '));
-            if (lemma.empty() || lemma.find('_') == std::string::npos)
-                continue;
-            std::replace(lemma.begin(), lemma.end(), '_', ' ');
-            phrases.push_back(std::move(lemma));
-        }
-    }
-    return phrases;
 }
 
 bool EnglishLexicon::hasUnlistedWord(std::string_view phrase) {
@@ -201,10 +190,7 @@ void EnglishLexicon::load() {
     std::call_once(loaded_, [this] {
         std::future<WordTable<Spelling>::Builder> rare =
             std::async(std::launch::async, [this] { return readRareWords(); });
-        std::future<WordTable<SenseTally>::Builder> indexed =
-            std::async(std::launch::async, [this] { return readIndexedPartsOfSpeech(); });
-        std::future<std::vector<std::string>> phrases =
-            std::async(std::launch::async, [this] { return readPhrases(); });
+        std::future<IndexedWords> indexed = std::async(std::launch::async, [this] { return readIndex(); });
         WordTable<Spelling>::Builder spellings;
         loadListedWords(spellings, capitalised_);
         auto byWord = [](const CapitalisedWord& a, const CapitalisedWord& b) { return a.word < b.word; };
@@ -228,12 +214,13 @@ void EnglishLexicon::load() {
                 offered.push_back(spellings_.wordAt(i));
         }
         trie_ = WordTrie(std::move(offered));
-        std::vector<std::string> borrowed = phrases.get();
-        std::erase_if(borrowed, [this](const std::string& phrase) { return !hasUnlistedWord(phrase); });
-        borrowedPhrases_ = WordSet(std::move(borrowed));
+        IndexedWords index = indexed.get();
+        std::erase_if(index.phrases, [this](const std::string& phrase) { return !hasUnlistedWord(phrase); });
+        index.phrases.shrink_to_fit();
+        borrowedPhrases_ = WordSet(std::move(index.phrases));
         WordTable<SenseTally>::Builder senses;
         loadSenseCounts(senses);
-        senses.add(indexed.get());
+        senses.add(std::move(index.partsOfSpeech));
         // The index gives the parts of speech only of the words the counts leave out.
         senses_ =
             std::move(senses)

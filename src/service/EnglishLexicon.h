@@ -123,8 +123,12 @@ private:
                          std::vector<CapitalisedWord>& capitalised) const;
     WordTable<Spelling>::Builder readRareWords() const;
     void loadSenseCounts(WordTable<SenseTally>::Builder& senses) const;
-    WordTable<SenseTally>::Builder readIndexedPartsOfSpeech() const;
-    std::vector<std::string> readPhrases() const;
+    // What WordNet's index gives beside the sense counts.
+    struct IndexedWords {
+        WordTable<SenseTally>::Builder partsOfSpeech;
+        std::vector<std::string> phrases;
+    };
+    IndexedWords readIndex() const;
     bool hasUnlistedWord(std::string_view phrase);
     std::uint32_t countOf(std::string_view lowerWord) const;
     std::uint8_t partsOfSpeechOf(std::string_view lowerWord) const;

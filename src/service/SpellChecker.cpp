@@ -250,15 +250,15 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
 // ("governer", "processer") and for "-ier" ("amplifyer").
 bool SpellChecker::isAgentNoun(std::string_view lowered) {
     constexpr std::size_t shortestVerb = 6;
-    if (!lowered.ends_with("er"))
+    if (!lowered.ends_with("er") || lowered.size() < shortestVerb + 2)
         return false;
     std::string verb(lowered.substr(0, lowered.size() - 2));
     auto isVowelAt = [&](std::size_t fromEnd) {
         return std::string_view("aeiou").find(verb[verb.size() - fromEnd]) != std::string_view::npos;
     };
     bool doublesItsLast = !isVowelAt(1) && isVowelAt(2) && !isVowelAt(3);
-    return verb.size() >= shortestVerb && !verb.ends_with('e') && !verb.ends_with('y') && !doublesItsLast &&
-           !isListedEnglish(verb + "or") && english_.isVerb(verb);
+    return !verb.ends_with('e') && !verb.ends_with('y') && !doublesItsLast && !isListedEnglish(verb + "or") &&
+           english_.isVerb(verb);
 }
 
 // The third person of the Bible and of Shakespeare: "giveth", "knoweth", "speaketh".
@@ -280,14 +280,14 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
     constexpr std::uint32_t fewestTimes = 2;
     constexpr std::uint32_t farMoreOften = 20;
     constexpr double oneSlip = 1.0;
-    std::uint32_t count = counts_.count(lowered);
     // Written in this many documents, a word is the field's own whatever word is near it ("iso"
     // beside "is", "amd" beside "and").
     constexpr std::uint32_t widelyWritten = 15;
-    if (count < fewestTimes || counts_.documents(lowered) < fewestDocuments ||
-        !wordsRunTogether(lowered).empty())
+    std::uint32_t count = counts_.count(lowered);
+    std::uint32_t documents = counts_.documents(lowered);
+    if (count < fewestTimes || documents < fewestDocuments || !wordsRunTogether(lowered).empty())
         return false;
-    if (counts_.documents(lowered) >= widelyWritten)
+    if (documents >= widelyWritten)
         return true;
     std::vector<std::string> near = english_.near(lowered, 1);
     return std::none_of(near.begin(), near.end(), [&](const std::string& word) {
@@ -416,13 +416,14 @@ std::vector<Suggestion> SpellChecker::capitalisedCandidates(const std::string& l
         return candidates;
     double likeliest = letters <= longestShort ? shortWordSlip : SuggestionRanker::likelySlip;
     SuggestionRanker ranker(&english_, &counts_);
-    for (const auto& [word, candidate] : english_.capitalisedWords()) {
+    for (const EnglishLexicon::CapitalisedWord& capitalised : english_.capitalisedWords()) {
+        const std::string& candidate = capitalised.lower;
         std::size_t apart =
             std::max(candidate.size(), lowered.size()) - std::min(candidate.size(), lowered.size());
         if (candidate == lowered || candidate[0] != lowered[0] || apart > mostLettersApart)
             continue;
         if (SuggestionRanker::slipCost(lowered, candidate) <= likeliest)
-            candidates.push_back(Suggestion{word, ranker.score(lowered, candidate)});
+            candidates.push_back(Suggestion{candidate, ranker.score(lowered, candidate)});
     }
     return candidates;
 }
@@ -437,9 +438,8 @@ bool SpellChecker::isSlipOfCapitalisedWord(std::string_view word) {
     std::string lowered = textcase::lower(word);
     std::vector<Suggestion> near = capitalisedCandidates(lowered);
     return std::any_of(near.begin(), near.end(), [&](const Suggestion& candidate) {
-        std::string meant = textcase::lower(candidate.text);
-        return counts_.count(meant) >= fewestTimesWritten &&
-               SuggestionRanker::slipCost(lowered, meant) <= oneSlip;
+        return counts_.count(candidate.text) >= fewestTimesWritten &&
+               SuggestionRanker::slipCost(lowered, candidate.text) <= oneSlip;
     });
 }
 
@@ -485,11 +485,10 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word, st
     std::string next = textcase::lower(nextWord);
     SuggestionRanker ranker(&english_, &counts_);
     auto value = [&](const Suggestion& candidate) {
-        return candidate.cost - ranker.contextBonus(textcase::lower(candidate.text), {previous, next});
+        return candidate.cost - ranker.contextBonus(candidate.text, {previous, next});
     };
-    std::erase_if(candidates, [&](const Suggestion& candidate) {
-        return !isVowelsLeftOut(lowered, textcase::lower(candidate.text));
-    });
+    std::erase_if(candidates,
+                  [&](const Suggestion& candidate) { return !isVowelsLeftOut(lowered, candidate.text); });
     auto best =
         std::min_element(candidates.begin(), candidates.end(),
                          [&](const Suggestion& a, const Suggestion& b) { return value(a) < value(b); });

@@ -126,8 +126,8 @@ private:
     bool isHyphenatedWord(std::string_view word);
     std::optional<Suggestion> suggestHyphenated(std::string_view word);
     std::vector<Suggestion> englishCandidates(const std::string& lowered);
-    // The words every writer capitalises that are a likely slip from the lower-case word, each
-    // capitalised and scored.
+    // The words every writer capitalises that are a likely slip from the lower-case word, in lower
+    // case and scored; the chosen one gets its capital from `EnglishLexicon::capitalisedForm`.
     std::vector<Suggestion> capitalisedCandidates(const std::string& lowered);
     // The ways the lower-case word splits into two listed words written apart far more often.
     std::vector<std::pair<std::string_view, std::string_view>> wordsRunTogether(std::string_view lowered);
