@@ -24,10 +24,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://clarivo.app")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so invisible to dpkg-shlibdeps: Qt's X11 platform and SVG plugins, the
-# speech plugin, the accessibility bus, the dictionaries, the service's English word lists (scowl)
-# and usage counts (WordNet), and the fonts the panel is drawn with.
+# speech plugin, the accessibility bus, the dictionaries, the service's English word lists (scowl),
+# usage counts (WordNet) and language model (pocketsphinx), and the fonts the panel is drawn with.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libqt6svg6, qt6-speech-speechd-plugin, at-spi2-core, hunspell-en-us, hunspell-vi, hunspell-es, hunspell-fr, hunspell-de-de, scowl, wordnet-base, fonts-dejavu-core")
+    "qt6-qpa-plugins, libqt6svg6, qt6-speech-speechd-plugin, at-spi2-core, hunspell-en-us, hunspell-vi, hunspell-es, hunspell-fr, hunspell-de-de, scowl, wordnet-base, pocketsphinx-en-us, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "speech-dispatcher-espeak-ng")
 
 include(CPack)

@@ -336,7 +336,20 @@ private:
         if (suggestionsAsked_ >= OfflineBackend::maxSuggestionsPerRequest)
             return std::nullopt;
         ++suggestionsAsked_;
-        return spelling_.suggest(language_, word, neighbour(index, -1), neighbour(index, 1));
+        return spelling_.suggest(language_, word, neighbours(index));
+    }
+
+    // The two words either side that only spaces separate from it; a sentence's first word follows
+    // its start.
+    SuggestionRanker::Context neighbours(std::size_t index) const {
+        SuggestionRanker::Context around{neighbour(index, -1), neighbour(index, 1), {}, {}};
+        if (words_[index].startsSentence)
+            around.previous = EnglishLanguageModel::sentenceStart;
+        else if (!around.previous.empty())
+            around.beforePrevious = neighbour(index - 1, -1);
+        if (!around.next.empty())
+            around.afterNext = neighbour(index + 1, 1);
+        return around;
     }
 
     // The word `step` words away when only spaces separate the two, otherwise none.

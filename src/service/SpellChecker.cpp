@@ -102,10 +102,12 @@ struct SpellChecker::Language {
 };
 
 SpellChecker::SpellChecker(std::filesystem::path directory, std::filesystem::path englishLists,
-                           WordSet commonWords, WordSet prefixes, EnglishWordCounts counts, WordSet terms)
+                           WordSet commonWords, WordSet prefixes, EnglishWordCounts counts, WordSet terms,
+                           std::filesystem::path languageModel)
     : directory_(std::move(directory)),
       english_(std::move(englishLists), EnglishLexicon::systemSenseCounts, std::move(commonWords)),
-      counts_(std::move(counts)), prefixes_(std::move(prefixes)), terms_(std::move(terms)) {
+      counts_(std::move(counts)), modelFile_(std::move(languageModel)), prefixes_(std::move(prefixes)),
+      terms_(std::move(terms)) {
     for (const DictionaryFile& file : dictionaryFiles) {
         auto language = std::make_unique<Language>();
         language->code = file.language;
@@ -470,8 +472,8 @@ SpellChecker::wordsRunTogether(std::string_view lowered) {
     return splits;
 }
 
-std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word, std::string_view previousWord,
-                                                       std::string_view nextWord) {
+std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word,
+                                                       SuggestionRanker::Context around) {
     std::string lowered = textcase::lower(word);
     if (std::optional<std::string> capital = english_.capitalisedForm(lowered))
         return Suggestion{textcase::inCaseOf(*capital, word), 0};
@@ -481,11 +483,13 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word, st
     if (lowered.size() < shortestWithoutVowels && lowered.find_first_of("aeiouy") == std::string::npos)
         return std::nullopt;
     std::vector<Suggestion> candidates = englishCandidates(lowered);
-    std::string previous = textcase::lower(previousWord);
-    std::string next = textcase::lower(nextWord);
-    SuggestionRanker ranker(&english_, &counts_);
+    std::array<std::string, 4> words{textcase::lower(around.previous), textcase::lower(around.next),
+                                     textcase::lower(around.beforePrevious),
+                                     textcase::lower(around.afterNext)};
+    SuggestionRanker::Context context{words[0], words[1], words[2], words[3]};
+    SuggestionRanker ranker(&english_, &counts_, &languageModel());
     auto value = [&](const Suggestion& candidate) {
-        return candidate.cost - ranker.contextBonus(candidate.text, {previous, next});
+        return candidate.cost - ranker.contextBonus(candidate.text, context);
     };
     std::erase_if(candidates,
                   [&](const Suggestion& candidate) { return !isVowelsLeftOut(lowered, candidate.text); });
@@ -499,7 +503,7 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word, st
 }
 
 std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::string_view word,
-                                                std::string_view previous, std::string_view next) {
+                                                SuggestionRanker::Context around) {
     Language* language = find(code);
     const nuspell::Dictionary* loaded = language ? dictionary(*language) : nullptr;
     if (!loaded || word.size() > maxWordBytes ||
@@ -507,7 +511,7 @@ std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::stri
         return std::nullopt;
     // A single English word's answer depends on its neighbours; its candidates are cached.
     if (code == "en" && word.find('-') == std::string_view::npos)
-        return suggestEnglish(word, previous, next);
+        return suggestEnglish(word, around);
     std::string key(word);
     if (std::optional<std::optional<Suggestion>> cached = language->suggested.find(key))
         return *cached;
@@ -529,11 +533,26 @@ std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::stri
     return best;
 }
 
+const EnglishLanguageModel& SpellChecker::languageModel() {
+    std::call_once(modelLoaded_, [this] {
+        try {
+            model_ = EnglishLanguageModel(modelFile_);
+            log::line("read the English language model " + modelFile_.string());
+        } catch (const std::exception& error) {
+            log::line(std::string("ranking English suggestions without a language model: ") + error.what());
+        }
+    });
+    return model_;
+}
+
 void SpellChecker::load(std::string_view code) {
     // The English lists and the English dictionary load side by side.
     std::future<void> lists;
     if (code == "en")
-        lists = std::async(std::launch::async, [this] { english_.load(); });
+        lists = std::async(std::launch::async, [this] {
+            english_.load();
+            languageModel();
+        });
     serves(code);
     if (lists.valid())
         lists.get();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "service/EnglishLanguageModel.h"
 #include "service/EnglishLexicon.h"
 #include "service/EnglishWordCounts.h"
 #include "service/LruCache.h"
 #include "service/RuleTables.h"
+#include "service/SuggestionRanker.h"
 
 #include <array>
 #include <filesystem>
@@ -57,11 +59,13 @@ public:
     // `commonWords` are English words as common as any, which no list counts; `prefixes` make
     // new English words of listed ones ("pre" + "seeding"); `counts` tell how often English words
     // and pairs of them are written; `terms` are the words of programming and system manuals that
-    // no list has ("stdin", "errno").
+    // no list has ("stdin", "errno"); `languageModel` tells how likely English words are after the
+    // words before them, and is done without when missing.
     explicit SpellChecker(std::filesystem::path directory,
                           std::filesystem::path englishLists = EnglishLexicon::systemDirectory,
                           WordSet commonWords = {}, WordSet prefixes = {}, EnglishWordCounts counts = {},
-                          WordSet terms = {});
+                          WordSet terms = {},
+                          std::filesystem::path languageModel = EnglishLanguageModel::systemModel);
     ~SpellChecker();
 
     // Languages whose dictionary files are present, in the fallback configuration's order.
@@ -75,14 +79,14 @@ public:
     // where a sentence starts ("perlvar", "dmesg"; not "linux", which the dictionary capitalises).
     bool isLowerCaseTerm(std::string_view word);
     // The best replacement. English ranks the listed words up to two edits away by the
-    // likelihood of the slip, how common each is and how often it is written after `previous` and
-    // before `next`, and looks three edits away only when none of them is a likely slip; a
+    // likelihood of the slip, how common each is and how likely between the words around it, and
+    // looks three edits away only when none of them is a likely slip; a
     // hyphenated word mends its wrong parts. Other languages take single
     // words before split ones, then those that differ only by accents, otherwise the engine's
     // order, and Vietnamese only syllables close to the typed one. A change of case alone is no
     // replacement. None for long words and when nothing fits.
     std::optional<Suggestion> suggest(std::string_view language, std::string_view word,
-                                      std::string_view previous = {}, std::string_view next = {});
+                                      SuggestionRanker::Context around = {});
     // Whether the capitalised English word the lists do not know is a likely slip of a word every
     // writer capitalises ("Febuary", "Engish"), not a name.
     bool isSlipOfCapitalisedWord(std::string_view word);
@@ -131,12 +135,16 @@ private:
     std::vector<Suggestion> capitalisedCandidates(const std::string& lowered);
     // The ways the lower-case word splits into two listed words written apart far more often.
     std::vector<std::pair<std::string_view, std::string_view>> wordsRunTogether(std::string_view lowered);
-    std::optional<Suggestion> suggestEnglish(std::string_view word, std::string_view previous = {},
-                                             std::string_view next = {});
+    std::optional<Suggestion> suggestEnglish(std::string_view word, SuggestionRanker::Context around = {});
+    // Read on first use, by the English loader; none when the file is missing or damaged.
+    const EnglishLanguageModel& languageModel();
 
     std::filesystem::path directory_;
     EnglishLexicon english_;
     EnglishWordCounts counts_;
+    std::filesystem::path modelFile_;
+    std::once_flag modelLoaded_;
+    EnglishLanguageModel model_;
     WordSet prefixes_;
     WordSet terms_;
     std::vector<std::unique_ptr<Language>> languages_;

@@ -16,6 +16,8 @@ namespace {
 constexpr double usageWeight = 0.2;
 // Per tenfold of how much likelier a neighbour makes it.
 constexpr double contextWeight = 1.0;
+// Per tenfold of how much likelier the language model finds the candidate between its neighbours.
+constexpr double modelWeight = 0.5;
 // A pair must be seen this many times as often as chance would have it to make its words twice
 // as likely together.
 constexpr double pairSmoothing = 2.0;
@@ -236,7 +238,44 @@ double SuggestionRanker::association(std::string_view first, std::string_view se
 double SuggestionRanker::contextBonus(std::string_view candidate, Context context) const {
     std::string_view first = candidate.substr(0, candidate.find(' '));
     std::string_view last = candidate.substr(candidate.rfind(' ') + 1);
-    return contextWeight * (association(context.previous, first) + association(last, context.next));
+    return contextWeight * (association(context.previous, first) + association(last, context.next)) +
+           modelWeight * modelGain(candidate, context);
+}
+
+// log10 of how much likelier the model finds the candidate's words after the two words before them
+// than on their own, and the two words after it after them than without them; 0 for a candidate
+// the model does not know.
+double SuggestionRanker::modelGain(std::string_view candidate, Context context) const {
+    if (!model_)
+        return 0;
+    auto gainOf = [&](std::string_view word, std::string_view previous, std::string_view beforePrevious,
+                      std::string_view baseline) -> std::optional<double> {
+        std::optional<double> inContext = model_->logProbability(word, previous, beforePrevious);
+        std::optional<double> without = model_->logProbability(word, baseline);
+        if (!inContext || !without)
+            return std::nullopt;
+        return *inContext - *without;
+    };
+    double gain = 0;
+    std::string_view previous = context.previous;
+    std::string_view beforePrevious = context.beforePrevious;
+    for (std::size_t start = 0; start <= candidate.size();) {
+        std::size_t end = std::min(candidate.find(' ', start), candidate.size());
+        std::string_view word = candidate.substr(start, end - start);
+        std::optional<double> wordGain = gainOf(word, previous, beforePrevious, {});
+        if (!wordGain)
+            return 0;
+        gain += *wordGain;
+        beforePrevious = previous;
+        previous = word;
+        start = end + 1;
+    }
+    if (std::optional<double> nextGain = gainOf(context.next, previous, beforePrevious, {})) {
+        gain += *nextGain;
+        if (std::optional<double> afterGain = gainOf(context.afterNext, context.next, previous, context.next))
+            gain += *afterGain;
+    }
+    return gain;
 }
 
 double SuggestionRanker::score(std::string_view typed, std::string_view candidate) const {

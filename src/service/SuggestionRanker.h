@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/EnglishLanguageModel.h"
 #include "service/EnglishLexicon.h"
 #include "service/EnglishWordCounts.h"
 
@@ -22,16 +23,20 @@ public:
     // Up to this score a candidate is a likely slip; past it, a guess.
     static constexpr double likelySlip = 2.0;
 
-    // The words either side of the typed one, in lower case; empty where there is none.
+    // The two words either side of the typed one, in lower case; empty where there is none.
     struct Context {
         std::string_view previous;
         std::string_view next;
+        std::string_view beforePrevious;
+        std::string_view afterNext;
     };
 
     // `lexicon` gives the levels and `counts` how often each word is written; without them
-    // every candidate is as common.
-    explicit SuggestionRanker(EnglishLexicon* lexicon, const EnglishWordCounts* counts)
-        : lexicon_(lexicon), counts_(counts) {}
+    // every candidate is as common. `model`, where there is one, tells how likely a candidate is
+    // between its neighbours.
+    explicit SuggestionRanker(EnglishLexicon* lexicon, const EnglishWordCounts* counts,
+                              const EnglishLanguageModel* model = nullptr)
+        : lexicon_(lexicon), counts_(counts), model_(model) {}
 
     // The best candidate in lower case, or none when every candidate is only a change of case
     // or none is close enough to be a slip.
@@ -49,9 +54,11 @@ public:
 
 private:
     double rarity(std::string_view candidate) const;
+    double modelGain(std::string_view candidate, Context context) const;
 
     EnglishLexicon* lexicon_;
     const EnglishWordCounts* counts_;
+    const EnglishLanguageModel* model_;
 };
 
 } // namespace clarivo::service

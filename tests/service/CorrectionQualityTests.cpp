@@ -440,6 +440,10 @@ TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
         {"It looks just lekt a window.", "It looks just like a window."},
         {"Press it wilh holding the key.", "Press it while holding the key."},
         {"It takes mooe than a minute.", "It takes more than a minute."},
+        // Words of general English the manuals seldom write together: "see you tomorrow", "the most
+        // beautiful", not "so you" nor "the mouse".
+        {"I wil se you tomorrow.", "I will see you tomorrow."},
+        {"It was the mous beautiful day.", "It was the most beautiful day."},
     });
 }
 
