@@ -82,8 +82,9 @@ struct Packed {
     // The index of `word` among the entries of `range`, which are sorted by word; a range is kept
     // inside the array, whatever a damaged file says.
     std::optional<std::uint32_t> find(Range range, std::uint32_t key) const {
-        std::uint32_t high = std::min(range.end, entries);
-        std::uint32_t low = std::min(range.begin, high);
+        std::uint32_t end = std::min(range.end, entries);
+        std::uint32_t low = std::min(range.begin, end);
+        std::uint32_t high = end;
         while (low < high) {
             std::uint32_t middle = low + (high - low) / 2;
             if (word(middle) < key)
@@ -91,7 +92,7 @@ struct Packed {
             else
                 high = middle;
         }
-        if (low < std::min(range.end, entries) && word(low) == key)
+        if (low < end && word(low) == key)
             return low;
         return std::nullopt;
     }
@@ -276,13 +277,16 @@ std::uint32_t keptCode(std::uint32_t fileCode) {
     return fileCode >> (fileCodeBits - keptCodeBits);
 }
 
+std::runtime_error malformed(const std::filesystem::path& file, const std::string& why) {
+    return std::runtime_error(file.string() + ": " + why);
+}
+
 // Lays the file's model out over the mapped bytes.
 Trie readTrie(Cursor& cursor, std::vector<Unigram>& unigrams, const std::filesystem::path& file) {
-    auto malformed = [&](const std::string& why) { return std::runtime_error(file.string() + ": " + why); };
     if (std::memcmp(cursor.take(header.size()), header.data(), header.size()) != 0)
-        throw malformed("not a language model in the packed trie form");
+        throw malformed(file, "not a language model in the packed trie form");
     if (cursor.read<std::uint8_t>() != trigramOrder)
-        throw malformed("only a trigram model can be read");
+        throw malformed(file, "only a trigram model can be read");
     std::uint32_t unigramCount = cursor.read<std::uint32_t>();
     std::uint32_t bigramCount = cursor.read<std::uint32_t>();
     std::uint32_t trigramCount = cursor.read<std::uint32_t>();
@@ -305,26 +309,25 @@ Trie readTrie(Cursor& cursor, std::vector<Unigram>& unigrams, const std::filesys
 }
 
 WordTable<std::uint32_t> readWords(Cursor& cursor, std::uint32_t count, const std::filesystem::path& file) {
-    auto malformed = [&](const std::string& why) { return std::runtime_error(file.string() + ": " + why); };
     auto bytes = cursor.read<std::int32_t>();
     if (bytes < 0)
-        throw malformed("the word list has a negative length");
+        throw malformed(file, "the word list has a negative length");
     std::string_view text(reinterpret_cast<const char*>(cursor.take(static_cast<std::size_t>(bytes))),
                           static_cast<std::size_t>(bytes));
     if (!cursor.atEnd())
-        throw malformed("more follows the word list");
+        throw malformed(file, "more follows the word list");
     WordTable<std::uint32_t>::Builder words;
     std::uint32_t index = 0;
     for (std::size_t at = 0; at < text.size(); ++index) {
         std::size_t end = text.find('\0', at);
         if (end == std::string_view::npos)
-            throw malformed("the word list does not end with a NUL");
+            throw malformed(file, "the word list does not end with a NUL");
         words.add(text.substr(at, end - at), index);
         at = end + 1;
     }
     if (index != count)
-        throw malformed("the word list holds " + std::to_string(index) + " words, not " +
-                        std::to_string(count));
+        throw malformed(file, "the word list holds " + std::to_string(index) + " words, not " +
+                                  std::to_string(count));
     return std::move(words).build([](std::uint32_t&, std::uint32_t) {});
 }
 
