@@ -187,14 +187,18 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
 }
 
 // A rare word ("translocated", "stifler") is taken as meant unless a common word is one likely slip
-// from it ("neds" for "needs", "inro" for "into"), or it is two words run together ("aswell").
+// from it ("neds" for "needs", "inro" for "into", "tath" for "that"), or it is two words run
+// together ("aswell").
 bool SpellChecker::isMeantRareWord(const std::string& lowered) {
+    return english_.isRare(lowered) && wordsRunTogether(lowered).empty() && !isSlipOfCommonWord(lowered);
+}
+
+// Two edits reach a letter moved past two others ("tath").
+bool SpellChecker::isSlipOfCommonWord(const std::string& lowered) {
     constexpr std::uint8_t common = 20;
     constexpr double likelySlip = 1.0;
-    if (!english_.isRare(lowered) || !wordsRunTogether(lowered).empty())
-        return false;
-    std::vector<std::string> near = english_.near(lowered, 1);
-    return std::none_of(near.begin(), near.end(), [&](const std::string& candidate) {
+    std::vector<std::string> near = english_.near(lowered, 2);
+    return std::any_of(near.begin(), near.end(), [&](const std::string& candidate) {
         return isListedUpTo(candidate, common) &&
                SuggestionRanker::slipCost(lowered, candidate) <= likelySlip;
     });

@@ -117,6 +117,7 @@ private:
     Language* find(std::string_view code);
     const nuspell::Dictionary* dictionary(Language& language);
     bool isMeantRareWord(const std::string& lowered);
+    bool isSlipOfCommonWord(const std::string& lowered);
     // Whether the lists hold the lower-case word at `rarest` or a commoner level.
     bool isListedUpTo(std::string_view lowered, std::uint8_t rarest);
     bool isListedEnglish(std::string_view lowered);

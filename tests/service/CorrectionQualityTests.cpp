@@ -373,6 +373,8 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
     expectAll({
         {"The plant neds water.", "The plant needs water."},
         {"Threw his cigarette inro the stream.", "Threw his cigarette into the stream."},
+        // A letter moved past two others is one slip too.
+        {"I think tath it works.", "I think that it works."},
         // A word of a borrowed phrase is no word alone.
         {"The fide was wrong.", "The fire was wrong."},
     });
