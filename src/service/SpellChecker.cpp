@@ -171,7 +171,7 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
         correct = english_.find(word).has_value() ||
                   (textcase::caseOf(word) == textcase::WordCase::capitalized &&
                    english_.find(lowered).has_value()) ||
-                  isMeantRareWord(lowered) || isDerivedWord(lowered) || isOldThirdPerson(lowered) ||
+                  isMeantRareWord(lowered) || isMeantDerivedWord(lowered) || isOldThirdPerson(lowered) ||
                   isMeantCompound(lowered) || isHyphenatedWord(word) || isWrittenTerm(lowered) ||
                   isPossessiveOrElidedPast(word);
     // "english", "monday": a word every writer capitalises.
@@ -211,6 +211,15 @@ bool SpellChecker::isListedUpTo(std::string_view lowered, std::uint8_t rarest) {
 
 bool SpellChecker::isListedEnglish(std::string_view lowered) {
     return isListedUpTo(lowered, EnglishLexicon::rarestLevel);
+}
+
+// A word made by rule is meant unless a common word is a likely slip from it: "premission" is no
+// mission before its time but "permission", "generaly" no adverb of "genera" but "generally". One
+// who does what a verb says ("partitioner") and a word the manuals write ("preseed") are meant.
+bool SpellChecker::isMeantDerivedWord(const std::string& lowered) {
+    constexpr std::uint32_t fewestTimesWritten = 2;
+    return isDerivedWord(lowered) && (isAgentNoun(lowered) || counts_.count(lowered) >= fewestTimesWritten ||
+                                      !isSlipOfCommonWord(lowered));
 }
 
 // Words the lists leave out because they are made by rule from listed ones: a prefix and a word

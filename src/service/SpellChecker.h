@@ -121,6 +121,7 @@ private:
     // Whether the lists hold the lower-case word at `rarest` or a commoner level.
     bool isListedUpTo(std::string_view lowered, std::uint8_t rarest);
     bool isListedEnglish(std::string_view lowered);
+    bool isMeantDerivedWord(const std::string& lowered);
     bool isDerivedWord(std::string_view lowered);
     bool isAgentNoun(std::string_view lowered);
     bool isOldThirdPerson(std::string_view lowered);

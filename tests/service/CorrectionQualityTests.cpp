@@ -368,6 +368,7 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
              "He lives thriftlessly from day to day.",
              "He is a real conversation stifler.",
              "Come to my arms, my beamish boy!",
+             "The partitioner is fairly versatile, and you can preseed it.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
@@ -375,6 +376,9 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
         {"Threw his cigarette inro the stream.", "Threw his cigarette into the stream."},
         // A letter moved past two others is one slip too.
         {"I think tath it works.", "I think that it works."},
+        // Nor is a word made by rule ("genera" and "-ly", "pre" and "mission") one slip from a common word.
+        {"It is generaly fine.", "It is generally fine."},
+        {"You need premission to write.", "You need permission to write."},
         // A word of a borrowed phrase is no word alone.
         {"The fide was wrong.", "The fire was wrong."},
     });
