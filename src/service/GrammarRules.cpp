@@ -133,7 +133,9 @@ private:
         // letters by others.
         if (isAllCapitals(next) && next.size() > 1 && classes_.isWord(word(index + 1)))
             return;
-        std::optional<bool> an = grammar_.takesAn(next);
+        std::optional<bool> an = textcase::startsLower(next) && classes_.isSaidByFirstLetter(next)
+                                     ? grammar_.letterTakesAn(next[0])
+                                     : grammar_.takesAn(next);
         if (an && *an != (word(index) == "an"))
             change(index, *an ? "an" : "a", FixReason::article);
     }
@@ -538,7 +540,7 @@ std::optional<bool> GrammarRules::takesAn(std::string_view word) const {
     if (word.empty() || !std::isalpha(static_cast<unsigned char>(word[0])))
         return std::nullopt;
     if (isAllCapitals(word) && word.size() <= 5)
-        return vowelSoundLetters_.contains(word.substr(0, 1));
+        return letterTakesAn(word[0]);
     // "XPath", "SQLite": read by the name of its first letter or as a word, as the reader likes.
     if (word.size() > 1 && std::isupper(static_cast<unsigned char>(word[0])) &&
         std::isupper(static_cast<unsigned char>(word[1])))
@@ -546,11 +548,19 @@ std::optional<bool> GrammarRules::takesAn(std::string_view word) const {
     std::string lower = textcase::lower(word);
     if (lower.size() < 2)
         return std::nullopt;
+    // No vowel to say it by: "an rc file", "an ld option".
+    if (lower.find_first_of("aeiouy") == std::string::npos)
+        return letterTakesAn(lower[0]);
     if (startsWithAny(lower, silentH_) || startsWithAny(lower, vowelSoundUn_))
         return true;
     if (startsWithAny(lower, consonantSounds_))
         return false;
     return std::string_view("aeiou").find(lower[0]) != std::string_view::npos;
+}
+
+bool GrammarRules::letterTakesAn(char letter) const {
+    return vowelSoundLetters_.contains(
+        std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))));
 }
 
 bool GrammarRules::repetitionIsMistake(std::string_view language, std::string_view word) const {

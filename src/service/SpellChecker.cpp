@@ -173,7 +173,7 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
                    english_.find(lowered).has_value()) ||
                   isMeantRareWord(lowered) || isMeantDerivedWord(lowered) || isOldThirdPerson(lowered) ||
                   isMeantCompound(lowered) || isHyphenatedWord(word) || isWrittenTerm(lowered) ||
-                  isPossessiveOrElidedPast(word);
+                  isPrefixedName(lowered) || isPossessiveOrElidedPast(word);
     // "english", "monday": a word every writer capitalises.
     if (correct && code == "en" && textcase::caseOf(word) == textcase::WordCase::lower &&
         english_.capitalisedForm(lowered))
@@ -309,6 +309,20 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
         return counts_.count(word) >= farMoreOften * count &&
                SuggestionRanker::slipCost(lowered, word) <= oneSlip;
     });
+}
+
+// "gcloud", "xtree", "pthreads", "lvalue": a letter that names a program's family or kind before a
+// word. A slip seldom puts before a word a letter that so few words begin with, unless it doubles
+// the first ("nneeded").
+bool SpellChecker::isPrefixedName(std::string_view word) {
+    constexpr std::size_t shortestWord = 4;
+    std::string lowered = textcase::lower(word);
+    constexpr std::size_t fewCommonWords = 10;
+    if (lowered.size() <= shortestWord || lowered[0] == lowered[1] ||
+        english_.commonWordsStartingLike(lowered) > fewCommonWords)
+        return false;
+    std::string rest = lowered.substr(1);
+    return isListedEnglish(rest) || terms_.contains(rest);
 }
 
 // "perl's", "gcc’s": the dictionary knows the possessives of its own words only. "touch'd",

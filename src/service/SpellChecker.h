@@ -78,6 +78,8 @@ public:
     // Whether the English word starts with a term of the manuals that is written in lower case even
     // where a sentence starts ("perlvar", "dmesg"; not "linux", which the dictionary capitalises).
     bool isLowerCaseTerm(std::string_view word);
+    // "gcloud", "xtree", "lvalue": a letter said by its name before a word.
+    bool isPrefixedName(std::string_view word);
     // The best replacement. English ranks the listed words up to two edits away by the
     // likelihood of the slip, how common each is and how likely between the words around it, and
     // looks three edits away only when none of them is a likely slip; a

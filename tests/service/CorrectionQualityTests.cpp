@@ -176,6 +176,9 @@ TEST(CorrectionQualityTest, ChoosesTheArticleByTheFollowingSound) {
         {"He works as a FBI agent.", "He works as an FBI agent."},
         {"A orange fell.", "An orange fell."},
         {"See an usage example.", "See a usage example."},
+        // A word without vowels, or a letter before a word, is said by its first letter's name.
+        {"Read a rc file with a lvalue.", "Read an rc file with an lvalue."},
+        {"It takes an pdf file and a ssh key.", "It takes a pdf file and an ssh key."},
     });
     // Capitals that open a word may be read as letters or as a word.
     for (const std::string text : {"It raises an XPath error.", "It raises a XPath error."})
@@ -369,6 +372,8 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
              "He is a real conversation stifler.",
              "Come to my arms, my beamish boy!",
              "The partitioner is fairly versatile, and you can preseed it.",
+             // A letter few words begin with, before a word, names a program or a kind of thing.
+             "Run ctags, start gcloud and the xtree viewer, and link with pthreads.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
@@ -379,6 +384,8 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
         // Nor is a word made by rule ("genera" and "-ly", "pre" and "mission") one slip from a common word.
         {"It is generaly fine.", "It is generally fine."},
         {"You need premission to write.", "You need permission to write."},
+        // A first letter typed twice is a slip.
+        {"No more is nneeded.", "No more is needed."},
         // A word of a borrowed phrase is no word alone.
         {"The fide was wrong.", "The fire was wrong."},
     });
@@ -450,6 +457,9 @@ TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
         // beautiful", not "so you" nor "the mouse".
         {"I wil se you tomorrow.", "I will see you tomorrow."},
         {"It was the mous beautiful day.", "It was the most beautiful day."},
+        // However often the manuals write "data structures", the neighbours do not outweigh a
+        // much likelier slip.
+        {"It uses a simple data stucture.", "It uses a simple data structure."},
     });
 }
 
