@@ -15,6 +15,9 @@
 namespace clarivo::service {
 namespace {
 
+// The rarest level of a word that may be part of a word written as one ("bootloader", "libnet").
+constexpr std::uint8_t commonPart = 50;
+
 struct DictionaryFile {
     std::string_view language;
     std::string_view name;
@@ -172,8 +175,8 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
                   (textcase::caseOf(word) == textcase::WordCase::capitalized &&
                    english_.find(lowered).has_value()) ||
                   isMeantRareWord(lowered) || isMeantDerivedWord(lowered) || isOldThirdPerson(lowered) ||
-                  isMeantCompound(lowered) || isHyphenatedWord(word) || isWrittenTerm(lowered) ||
-                  isPrefixedName(lowered) || isPossessiveOrElidedPast(word);
+                  isMeantCompound(lowered) || isTermCompound(lowered) || isHyphenatedWord(word) ||
+                  isWrittenTerm(lowered) || isPrefixedName(lowered) || isPossessiveOrElidedPast(word);
     // "english", "monday": a word every writer capitalises.
     if (correct && code == "en" && textcase::caseOf(word) == textcase::WordCase::lower &&
         english_.capitalisedForm(lowered))
@@ -247,7 +250,6 @@ bool SpellChecker::isDerivedWord(std::string_view lowered) {
 // meant unless a listed word is a likely slip from it ("pleasent" is "pleasant", not "plea sent").
 bool SpellChecker::isMeantCompound(const std::string& lowered) {
     constexpr std::size_t shortestPart = 4;
-    constexpr std::uint8_t commonPart = 50;
     bool twoWords = false;
     for (std::size_t split = shortestPart; !twoWords && split + shortestPart <= lowered.size(); ++split)
         twoWords = isListedUpTo(std::string_view(lowered).substr(0, split), commonPart) &&
@@ -258,6 +260,22 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
     SuggestionRanker ranker(&english_, &counts_);
     std::optional<std::string> slip = ranker.best(lowered, english_.near(lowered, 2));
     return !slip || SuggestionRanker::slipCost(lowered, *slip) > oneSlip;
+}
+
+// "libssl", "perlapi", "libnet": a term of the field joined to another or to a word, as the names of
+// libraries and manuals are, unless a common word is a likely slip from it.
+bool SpellChecker::isTermCompound(const std::string& lowered) {
+    constexpr std::size_t shortestPart = 3;
+    auto isTerm = [&](std::string_view part) { return terms_.contains(std::string(part)); };
+    auto isCommon = [&](std::string_view part) { return isListedUpTo(part, commonPart); };
+    bool joined = false;
+    for (std::size_t split = shortestPart; !joined && split + shortestPart <= lowered.size(); ++split) {
+        std::string_view first = std::string_view(lowered).substr(0, split);
+        std::string_view second = std::string_view(lowered).substr(split);
+        joined =
+            (isTerm(first) && (isTerm(second) || isCommon(second))) || (isTerm(second) && isCommon(first));
+    }
+    return joined && !isSlipOfCommonWord(lowered);
 }
 
 // "partitioner", "uploader": one who does what a verb of some length says. The usual slips of such

@@ -372,8 +372,6 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
              "He is a real conversation stifler.",
              "Come to my arms, my beamish boy!",
              "The partitioner is fairly versatile, and you can preseed it.",
-             // A letter few words begin with, before a word, names a program or a kind of thing.
-             "Run ctags, start gcloud and the xtree viewer, and link with pthreads.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
@@ -384,10 +382,23 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
         // Nor is a word made by rule ("genera" and "-ly", "pre" and "mission") one slip from a common word.
         {"It is generaly fine.", "It is generally fine."},
         {"You need premission to write.", "You need permission to write."},
-        // A first letter typed twice is a slip.
-        {"No more is nneeded.", "No more is needed."},
+
         // A word of a borrowed phrase is no word alone.
         {"The fide was wrong.", "The fire was wrong."},
+    });
+}
+
+// A letter few words begin with before a word, or a term joined to a term or a common word.
+TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
+    for (const std::string text : {
+             "Run ctags, start gcloud and the xtree viewer, and link with pthreads.",
+             "Link it with libssl, as perlapi says.",
+         })
+        EXPECT_EQ(suggestionOf(text), text);
+    expectAll({
+        // A first letter typed twice is a slip, and so is a term before a rare word.
+        {"No more is nneeded.", "No more is needed."},
+        {"Read the paramers first.", "Read the parameters first."},
     });
 }
 
