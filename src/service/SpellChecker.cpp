@@ -387,12 +387,17 @@ bool SpellChecker::isHyphenatedWord(std::string_view word) {
 // A hyphenated word's correction mends the parts that are wrong and keeps the others:
 // "closed-sourse" is "closed-source", "debian-installer" no "preinstalled". Short parts are
 // abbreviations ("usb-storage"); a part without a likely slip is a term ("tftpd-hpa"), and the
-// word gets no suggestion.
-std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word) {
+// word gets no suggestion. A part's neighbours are the parts beside it, and the words beside the
+// word beyond its first and last ("world-wide", "is well-supported by").
+std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word,
+                                                          SuggestionRanker::Context around) {
     constexpr std::size_t longestAbbreviation = 3;
     std::string mended;
     double cost = 0;
     std::vector<std::string_view> parts = hyphenParts(word);
+    std::vector<std::string_view> line{around.beforePrevious, around.previous};
+    line.insert(line.end(), parts.begin(), parts.end());
+    line.insert(line.end(), {around.next, around.afterNext});
     for (std::size_t index = 0; index < parts.size(); ++index) {
         std::string_view part = parts[index];
         if (index > 0)
@@ -401,7 +406,9 @@ std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word)
             mended += part;
             continue;
         }
-        std::optional<Suggestion> suggestion = suggestEnglish(part);
+        std::size_t at = index + 2;
+        std::optional<Suggestion> suggestion = suggestEnglish(
+            part, SuggestionRanker::Context{line[at - 1], line[at + 1], line[at - 2], line[at + 2]});
         // A part is no two words: "apt-howto" is not "apt-how to".
         if (!suggestion || suggestion->cost > SuggestionRanker::likelySlip ||
             suggestion->text.find(' ') != std::string::npos)
@@ -554,17 +561,13 @@ std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::stri
     if (!loaded || word.size() > maxWordBytes ||
         unicode::graphemeCount(word, maxSuggestedLength) > maxSuggestedLength)
         return std::nullopt;
-    // A single English word's answer depends on its neighbours; its candidates are cached.
-    if (code == "en" && word.find('-') == std::string_view::npos)
-        return suggestEnglish(word, around);
+    // An English word's answer depends on its neighbours; its candidates are cached.
+    if (code == "en")
+        return word.find('-') == std::string_view::npos ? suggestEnglish(word, around)
+                                                        : suggestHyphenated(word, around);
     std::string key(word);
     if (std::optional<std::optional<Suggestion>> cached = language->suggested.find(key))
         return *cached;
-    if (code == "en") {
-        std::optional<Suggestion> best = suggestHyphenated(word);
-        language->suggested.insert(key, best);
-        return best;
-    }
     // The engine ranks a capitalised word's suggestions poorly ("Teh" gives "Eh" before
     // "The"); asking for the lower-case word and writing the answer capitalised does better.
     // German capitalises its nouns, so there the word is asked as written.

@@ -468,6 +468,9 @@ TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
         // beautiful", not "so you" nor "the mouse".
         {"I wil se you tomorrow.", "I will see you tomorrow."},
         {"It was the mous beautiful day.", "It was the most beautiful day."},
+        // A part of a hyphenated word has the other parts and the words around the word beside it.
+        {"The hardware is well-suppore by Linux.", "The hardware is well-supported by Linux."},
+        {"He was a gental-looking man.", "He was a gentle-looking man."},
         // However often the manuals write "data structures", the neighbours do not outweigh a
         // much likelier slip.
         {"It uses a simple data stucture.", "It uses a simple data structure."},
