@@ -179,6 +179,11 @@ private:
                (endsClause(index) || sets_.prepositions.contains(next) || sets_.coordinators.contains(next) ||
                 sets_.modifierClosers.contains(next));
     }
+    // No one owns a pronoun or a preposition, though WordNet counts "me", "he" and "at" as nouns.
+    bool isPronounOrPreposition(std::string_view word) const {
+        return sets_.subjectPronouns.contains(word) || sets_.objectPronouns.contains(word) ||
+               sets_.prepositions.contains(word);
+    }
     // "lost there bones", "send there kids to", "of there respective owners": a noun, or a
     // describing word and a noun, after "there" is what someone owns, unless a verb before asks
     // whether it exists ("is there time") or "there" opens a clause whose verb follows ("and there
@@ -186,7 +191,10 @@ private:
     bool ownedAfterThere(std::size_t index) const {
         std::string_view before = previous(index);
         std::string_view next = ahead(index, 1);
-        if (next.empty() || tokens_[index].startsSentence ||
+        // "there may wait", "got there he", "here, there or yonder": WordNet's nouns "may", "he" and
+        // "or" (a month, helium, a colour in heraldry) are no one's here.
+        if (next.empty() || tokens_[index].startsSentence || isPronounOrPreposition(next) ||
+            sets_.auxiliaries.contains(next) || sets_.coordinators.contains(next) ||
             (joinedToPrevious(index) &&
              (sets_.beVerb.contains(before) || sets_.auxiliaries.contains(before))))
             return false;
@@ -242,7 +250,8 @@ private:
         // WordNet counts "a" only as a noun (the letter, the vitamin), yet it is the article; and
         // "shopping" only as a noun, yet after "you're" it is the verb going on.
         bool bareWordNext = !after.empty() && textcase::startsLower(tokens_[index + 1].text) &&
-                            !sets_.articles.contains(after) && !after.ends_with("ing");
+                            !sets_.articles.contains(after) && !after.ends_with("ing") &&
+                            !isPronounOrPreposition(after);
         bool nounNext = bareWordNext && classes_.isOnlyNoun(after);
         // "state you're case", "the plane who's pilot fell": what follows "you are" or "who is"
         // is never a noun that is also a verb; a word that may describe is left alone.
@@ -483,7 +492,7 @@ GrammarRules::GrammarRules(const RuleTables& tables) {
         tables.set(agreement, "past-is-base"),       tables.set(agreement, "modal"),
         tables.set(agreement, "not-a-verb"),         tables.set(agreement, "not-a-subject-after"),
         tables.set(agreement, "it-subject-after"),   tables.set(agreement, "have-modals"),
-        tables.set(agreement, "past-participles"),
+        tables.set(agreement, "past-participles"),   tables.set(confusables, "subject-pronouns"),
     };
     consonantSounds_ = tables.set(articles, "consonant-sound").words();
     vowelSoundUn_ = tables.set(articles, "vowel-sound-un").words();

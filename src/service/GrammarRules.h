@@ -50,7 +50,8 @@ public:
             tooPrevious, tooNext, losePrevious, loosePrevious, affectPrevious, effectPrevious, itIsNext,
             whoIsNext, prepositions, auxiliaries, stayVerbs, articles, adjectiveEndings, notComparative,
             possessives, objectPronouns, coordinators, haveVerb, effectNext, modifierClosers, irregularPast,
-            pastIsBase, modal, notAVerb, notASubjectAfter, itSubjectAfter, haveModals, pastParticiples;
+            pastIsBase, modal, notAVerb, notASubjectAfter, itSubjectAfter, haveModals, pastParticiples,
+            subjectPronouns;
     };
 
     // Throws RuleTableError when a table lacks a set the rules need.

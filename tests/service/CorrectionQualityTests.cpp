@@ -153,6 +153,10 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Does the change affect you?",
              "The child who's sick was sent home, and it's sad.",
              "The tips discussed there are valid.",
+             // WordNet's nouns "me", "at", "may", "he" and "or" are a pronoun, a preposition, a verb
+             // and a conjunction here.
+             "Everybody knows that it's me, and you're at it.",
+             "Round the corner there may wait a tree; when he got there he left, here, there or yonder.",
              "The name of the song is The Aged Aged Man, sung in Bora Bora.",
              "NAME Name of the group to list.",
              "Set PGDATA to the folder, or a SIGBUS ends the server, as ACM SIGARCH notes.",
