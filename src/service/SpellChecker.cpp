@@ -331,7 +331,7 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
 
 // "gcloud", "xtree", "pthreads", "lvalue": a letter that names a program's family or kind before a
 // word. A slip seldom puts before a word a letter that so few words begin with, unless it doubles
-// the first ("nneeded").
+// the first ("nneeded") or swaps the first two ("rwite").
 bool SpellChecker::isPrefixedName(std::string_view word) {
     constexpr std::size_t shortestWord = 4;
     std::string lowered = textcase::lower(word);
@@ -340,7 +340,7 @@ bool SpellChecker::isPrefixedName(std::string_view word) {
         english_.commonWordsStartingLike(lowered) > fewCommonWords)
         return false;
     std::string rest = lowered.substr(1);
-    return isListedEnglish(rest) || terms_.contains(rest);
+    return (isListedEnglish(rest) || terms_.contains(rest)) && !isSlipOfCommonWord(lowered);
 }
 
 // "perl's", "gcc’s": the dictionary knows the possessives of its own words only. "touch'd",

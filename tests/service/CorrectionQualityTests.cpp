@@ -400,8 +400,9 @@ TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
-        // A first letter typed twice is a slip, and so is a term before a rare word.
+        // A first letter typed twice, the first two swapped and a term before a rare word are slips.
         {"No more is nneeded.", "No more is needed."},
+        {"Please rwite it down.", "Please write it down."},
         {"Read the paramers first.", "Read the parameters first."},
     });
 }
