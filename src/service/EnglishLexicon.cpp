@@ -42,6 +42,17 @@ constexpr std::uint8_t commonCapitalisedLevel = 40;
 // A lower-case spelling listed at this level or rarer is no reason to write such a word in lower case.
 constexpr std::uint8_t rareLowerCaseLevel = 60;
 
+// Words up to this level count as common where a word's first letters are weighed.
+constexpr std::uint8_t commonStartLevel = 50;
+
+// The place of a word's first two letters among the pairs of "a" to "z", if both are such letters.
+std::optional<std::size_t> startIndex(std::string_view word) {
+    auto isPlainLetter = [](char c) { return c >= 'a' && c <= 'z'; };
+    if (word.size() < 2 || !isPlainLetter(word[0]) || !isPlainLetter(word[1]))
+        return std::nullopt;
+    return static_cast<std::size_t>(word[0] - 'a') * 26 + static_cast<std::size_t>(word[1] - 'a');
+}
+
 // Levels of 0 stand for none.
 void keepLowest(std::uint8_t& level, std::uint8_t candidate) {
     if (candidate != 0)
@@ -212,6 +223,9 @@ void EnglishLexicon::load() {
             listed += spelling.entry.level != 0;
             if (spelling.entry.level != 0 && spelling.lowerLevel != 0)
                 offered.push_back(spellings_.wordAt(i));
+            if (spelling.entry.level != 0 && spelling.entry.level <= commonStartLevel)
+                if (std::optional<std::size_t> start = startIndex(spellings_.wordAt(i)))
+                    ++commonStarts_[*start];
         }
         trie_ = WordTrie(std::move(offered));
         IndexedWords index = indexed.get();
@@ -369,6 +383,12 @@ bool EnglishLexicon::isRare(std::string_view lowerWord) {
     load();
     const Spelling* found = spellings_.find(lowerWord);
     return found && found->rare && found->lowerLevel == 0;
+}
+
+std::size_t EnglishLexicon::commonWordsStartingLike(std::string_view lowerWord) {
+    load();
+    std::optional<std::size_t> start = startIndex(lowerWord);
+    return start ? commonStarts_[*start] : 0;
 }
 
 std::vector<std::string> EnglishLexicon::near(std::string_view word, int maxEdits) {

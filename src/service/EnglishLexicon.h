@@ -4,6 +4,7 @@
 #include "service/WordTable.h"
 #include "service/WordTrie.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -81,6 +82,9 @@ public:
     bool isBorrowedPhrase(std::string_view phrase);
     // Whether the lower-case word is one of the rare words.
     bool isRare(std::string_view lowerWord);
+    // How many common words (up to level 50) begin with the first two letters of the lower-case word:
+    // none for "gc", "xt" or "lv", which begin names of programs ("gcloud", "xtree", "lvalue").
+    std::size_t commonWordsStartingLike(std::string_view lowerWord);
     // The words the lists spell in lower case (no names), up to rarestLevel, at most `maxEdits` edits (a
     // letter added, dropped or changed, or two neighbours swapped) away from the lower-case `word`, in lower
     // case.
@@ -140,6 +144,8 @@ private:
     WordTable<Spelling> spellings_;
     WordTable<Senses> senses_;
     WordTrie trie_;
+    // Of each pair of letters "a" to "z", how many common words begin with it.
+    std::array<std::uint32_t, 26 * 26> commonStarts_{};
     WordSet borrowedPhrases_;
     // Sorted by the capitalised word.
     std::vector<CapitalisedWord> capitalised_;

@@ -133,7 +133,9 @@ private:
         // letters by others.
         if (isAllCapitals(next) && next.size() > 1 && classes_.isWord(word(index + 1)))
             return;
-        std::optional<bool> an = grammar_.takesAn(next);
+        std::optional<bool> an = textcase::startsLower(next) && classes_.isSaidByFirstLetter(next)
+                                     ? grammar_.letterTakesAn(next[0])
+                                     : grammar_.takesAn(next);
         if (an && *an != (word(index) == "an"))
             change(index, *an ? "an" : "a", FixReason::article);
     }
@@ -177,6 +179,11 @@ private:
                (endsClause(index) || sets_.prepositions.contains(next) || sets_.coordinators.contains(next) ||
                 sets_.modifierClosers.contains(next));
     }
+    // No one owns a pronoun or a preposition, though WordNet counts "me", "he" and "at" as nouns.
+    bool isPronounOrPreposition(std::string_view word) const {
+        return sets_.subjectPronouns.contains(word) || sets_.objectPronouns.contains(word) ||
+               sets_.prepositions.contains(word);
+    }
     // "lost there bones", "send there kids to", "of there respective owners": a noun, or a
     // describing word and a noun, after "there" is what someone owns, unless a verb before asks
     // whether it exists ("is there time") or "there" opens a clause whose verb follows ("and there
@@ -184,7 +191,10 @@ private:
     bool ownedAfterThere(std::size_t index) const {
         std::string_view before = previous(index);
         std::string_view next = ahead(index, 1);
-        if (next.empty() || tokens_[index].startsSentence ||
+        // "there may wait", "got there he", "here, there or yonder": WordNet's nouns "may", "he" and
+        // "or" (a month, helium, a colour in heraldry) are no one's here.
+        if (next.empty() || tokens_[index].startsSentence || isPronounOrPreposition(next) ||
+            sets_.auxiliaries.contains(next) || sets_.coordinators.contains(next) ||
             (joinedToPrevious(index) &&
              (sets_.beVerb.contains(before) || sets_.auxiliaries.contains(before))))
             return false;
@@ -240,7 +250,8 @@ private:
         // WordNet counts "a" only as a noun (the letter, the vitamin), yet it is the article; and
         // "shopping" only as a noun, yet after "you're" it is the verb going on.
         bool bareWordNext = !after.empty() && textcase::startsLower(tokens_[index + 1].text) &&
-                            !sets_.articles.contains(after) && !after.ends_with("ing");
+                            !sets_.articles.contains(after) && !after.ends_with("ing") &&
+                            !isPronounOrPreposition(after);
         bool nounNext = bareWordNext && classes_.isOnlyNoun(after);
         // "state you're case", "the plane who's pilot fell": what follows "you are" or "who is"
         // is never a noun that is also a verb; a word that may describe is left alone.
@@ -481,7 +492,7 @@ GrammarRules::GrammarRules(const RuleTables& tables) {
         tables.set(agreement, "past-is-base"),       tables.set(agreement, "modal"),
         tables.set(agreement, "not-a-verb"),         tables.set(agreement, "not-a-subject-after"),
         tables.set(agreement, "it-subject-after"),   tables.set(agreement, "have-modals"),
-        tables.set(agreement, "past-participles"),
+        tables.set(agreement, "past-participles"),   tables.set(confusables, "subject-pronouns"),
     };
     consonantSounds_ = tables.set(articles, "consonant-sound").words();
     vowelSoundUn_ = tables.set(articles, "vowel-sound-un").words();
@@ -538,7 +549,7 @@ std::optional<bool> GrammarRules::takesAn(std::string_view word) const {
     if (word.empty() || !std::isalpha(static_cast<unsigned char>(word[0])))
         return std::nullopt;
     if (isAllCapitals(word) && word.size() <= 5)
-        return vowelSoundLetters_.contains(word.substr(0, 1));
+        return letterTakesAn(word[0]);
     // "XPath", "SQLite": read by the name of its first letter or as a word, as the reader likes.
     if (word.size() > 1 && std::isupper(static_cast<unsigned char>(word[0])) &&
         std::isupper(static_cast<unsigned char>(word[1])))
@@ -546,11 +557,19 @@ std::optional<bool> GrammarRules::takesAn(std::string_view word) const {
     std::string lower = textcase::lower(word);
     if (lower.size() < 2)
         return std::nullopt;
+    // No vowel to say it by: "an rc file", "an ld option".
+    if (lower.find_first_of("aeiouy") == std::string::npos)
+        return letterTakesAn(lower[0]);
     if (startsWithAny(lower, silentH_) || startsWithAny(lower, vowelSoundUn_))
         return true;
     if (startsWithAny(lower, consonantSounds_))
         return false;
     return std::string_view("aeiou").find(lower[0]) != std::string_view::npos;
+}
+
+bool GrammarRules::letterTakesAn(char letter) const {
+    return vowelSoundLetters_.contains(
+        std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))));
 }
 
 bool GrammarRules::repetitionIsMistake(std::string_view language, std::string_view word) const {

@@ -35,10 +35,11 @@ using IsWord = std::function<bool(std::string_view)>;
 // What the rules know of a word beyond its neighbours.
 struct WordClasses {
     IsWord isWord;
-    IsWord isOnlyNoun;        // only ever a noun ("attention", "wife")
-    IsWord isNounNotModifier; // a noun and never an adjective or an adverb ("case")
-    IsWord isOnlyModifier;    // only ever an adjective or an adverb ("asleep", "seriously")
-    IsWord isMostlyModifier;  // more often an adjective or an adverb than not ("good", "best")
+    IsWord isOnlyNoun;          // only ever a noun ("attention", "wife")
+    IsWord isNounNotModifier;   // a noun and never an adjective or an adverb ("case")
+    IsWord isOnlyModifier;      // only ever an adjective or an adverb ("asleep", "seriously")
+    IsWord isMostlyModifier;    // more often an adjective or an adverb than not ("good", "best")
+    IsWord isSaidByFirstLetter; // its first letter is said by its name ("lvalue", "xtree")
 };
 
 // The rules and the word lists they read from the rule tables.
@@ -49,7 +50,8 @@ public:
             tooPrevious, tooNext, losePrevious, loosePrevious, affectPrevious, effectPrevious, itIsNext,
             whoIsNext, prepositions, auxiliaries, stayVerbs, articles, adjectiveEndings, notComparative,
             possessives, objectPronouns, coordinators, haveVerb, effectNext, modifierClosers, irregularPast,
-            pastIsBase, modal, notAVerb, notASubjectAfter, itSubjectAfter, haveModals, pastParticiples;
+            pastIsBase, modal, notAVerb, notASubjectAfter, itSubjectAfter, haveModals, pastParticiples,
+            subjectPronouns;
     };
 
     // Throws RuleTableError when a table lacks a set the rules need.
@@ -65,6 +67,8 @@ public:
     // university", "an FBI agent"); none for a word that starts with neither a letter nor a
     // known sound.
     std::optional<bool> takesAn(std::string_view word) const;
+    // Whether "an" goes before a word whose first letter is said by its name ("an lvalue").
+    bool letterTakesAn(char letter) const;
 
     // The past form of an English verb written as if it were regular ("buyed" gives
     // "bought"), for a lower-case word.

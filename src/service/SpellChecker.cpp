@@ -15,6 +15,9 @@
 namespace clarivo::service {
 namespace {
 
+// The rarest level of a word that may be part of a word written as one ("bootloader", "libnet").
+constexpr std::uint8_t commonPart = 50;
+
 struct DictionaryFile {
     std::string_view language;
     std::string_view name;
@@ -171,9 +174,9 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
         correct = english_.find(word).has_value() ||
                   (textcase::caseOf(word) == textcase::WordCase::capitalized &&
                    english_.find(lowered).has_value()) ||
-                  isMeantRareWord(lowered) || isDerivedWord(lowered) || isOldThirdPerson(lowered) ||
-                  isMeantCompound(lowered) || isHyphenatedWord(word) || isWrittenTerm(lowered) ||
-                  isPossessiveOrElidedPast(word);
+                  isMeantRareWord(lowered) || isMeantDerivedWord(lowered) || isOldThirdPerson(lowered) ||
+                  isMeantCompound(lowered) || isTermCompound(lowered) || isHyphenatedWord(word) ||
+                  isWrittenTerm(lowered) || isPrefixedName(lowered) || isPossessiveOrElidedPast(word);
     // "english", "monday": a word every writer capitalises.
     if (correct && code == "en" && textcase::caseOf(word) == textcase::WordCase::lower &&
         english_.capitalisedForm(lowered))
@@ -187,14 +190,18 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
 }
 
 // A rare word ("translocated", "stifler") is taken as meant unless a common word is one likely slip
-// from it ("neds" for "needs", "inro" for "into"), or it is two words run together ("aswell").
+// from it ("neds" for "needs", "inro" for "into", "tath" for "that"), or it is two words run
+// together ("aswell").
 bool SpellChecker::isMeantRareWord(const std::string& lowered) {
+    return english_.isRare(lowered) && wordsRunTogether(lowered).empty() && !isSlipOfCommonWord(lowered);
+}
+
+// Two edits reach a letter moved past two others ("tath").
+bool SpellChecker::isSlipOfCommonWord(const std::string& lowered) {
     constexpr std::uint8_t common = 20;
     constexpr double likelySlip = 1.0;
-    if (!english_.isRare(lowered) || !wordsRunTogether(lowered).empty())
-        return false;
-    std::vector<std::string> near = english_.near(lowered, 1);
-    return std::none_of(near.begin(), near.end(), [&](const std::string& candidate) {
+    std::vector<std::string> near = english_.near(lowered, 2);
+    return std::any_of(near.begin(), near.end(), [&](const std::string& candidate) {
         return isListedUpTo(candidate, common) &&
                SuggestionRanker::slipCost(lowered, candidate) <= likelySlip;
     });
@@ -207,6 +214,15 @@ bool SpellChecker::isListedUpTo(std::string_view lowered, std::uint8_t rarest) {
 
 bool SpellChecker::isListedEnglish(std::string_view lowered) {
     return isListedUpTo(lowered, EnglishLexicon::rarestLevel);
+}
+
+// A word made by rule is meant unless a common word is a likely slip from it: "premission" is no
+// mission before its time but "permission", "generaly" no adverb of "genera" but "generally". One
+// who does what a verb says ("partitioner") and a word the manuals write ("preseed") are meant.
+bool SpellChecker::isMeantDerivedWord(const std::string& lowered) {
+    constexpr std::uint32_t fewestTimesWritten = 2;
+    return isDerivedWord(lowered) && (isAgentNoun(lowered) || counts_.count(lowered) >= fewestTimesWritten ||
+                                      !isSlipOfCommonWord(lowered));
 }
 
 // Words the lists leave out because they are made by rule from listed ones: a prefix and a word
@@ -234,7 +250,6 @@ bool SpellChecker::isDerivedWord(std::string_view lowered) {
 // meant unless a listed word is a likely slip from it ("pleasent" is "pleasant", not "plea sent").
 bool SpellChecker::isMeantCompound(const std::string& lowered) {
     constexpr std::size_t shortestPart = 4;
-    constexpr std::uint8_t commonPart = 50;
     bool twoWords = false;
     for (std::size_t split = shortestPart; !twoWords && split + shortestPart <= lowered.size(); ++split)
         twoWords = isListedUpTo(std::string_view(lowered).substr(0, split), commonPart) &&
@@ -245,6 +260,22 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
     SuggestionRanker ranker(&english_, &counts_);
     std::optional<std::string> slip = ranker.best(lowered, english_.near(lowered, 2));
     return !slip || SuggestionRanker::slipCost(lowered, *slip) > oneSlip;
+}
+
+// "libssl", "perlapi", "libnet": a term of the field joined to another or to a word, as the names of
+// libraries and manuals are, unless a common word is a likely slip from it.
+bool SpellChecker::isTermCompound(const std::string& lowered) {
+    constexpr std::size_t shortestPart = 3;
+    auto isTerm = [&](std::string_view part) { return terms_.contains(std::string(part)); };
+    auto isCommon = [&](std::string_view part) { return isListedUpTo(part, commonPart); };
+    bool joined = false;
+    for (std::size_t split = shortestPart; !joined && split + shortestPart <= lowered.size(); ++split) {
+        std::string_view first = std::string_view(lowered).substr(0, split);
+        std::string_view second = std::string_view(lowered).substr(split);
+        joined =
+            (isTerm(first) && (isTerm(second) || isCommon(second))) || (isTerm(second) && isCommon(first));
+    }
+    return joined && !isSlipOfCommonWord(lowered);
 }
 
 // "partitioner", "uploader": one who does what a verb of some length says. The usual slips of such
@@ -298,6 +329,20 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
     });
 }
 
+// "gcloud", "xtree", "pthreads", "lvalue": a letter that names a program's family or kind before a
+// word. A slip seldom puts before a word a letter that so few words begin with, unless it doubles
+// the first ("nneeded") or swaps the first two ("rwite").
+bool SpellChecker::isPrefixedName(std::string_view word) {
+    constexpr std::size_t shortestWord = 4;
+    std::string lowered = textcase::lower(word);
+    constexpr std::size_t fewCommonWords = 10;
+    if (lowered.size() <= shortestWord || lowered[0] == lowered[1] ||
+        english_.commonWordsStartingLike(lowered) > fewCommonWords)
+        return false;
+    std::string rest = lowered.substr(1);
+    return (isListedEnglish(rest) || terms_.contains(rest)) && !isSlipOfCommonWord(lowered);
+}
+
 // "perl's", "gcc’s": the dictionary knows the possessives of its own words only. "touch'd",
 // "lov’d": the poets' past of a known verb.
 bool SpellChecker::isPossessiveOrElidedPast(std::string_view word) {
@@ -342,12 +387,17 @@ bool SpellChecker::isHyphenatedWord(std::string_view word) {
 // A hyphenated word's correction mends the parts that are wrong and keeps the others:
 // "closed-sourse" is "closed-source", "debian-installer" no "preinstalled". Short parts are
 // abbreviations ("usb-storage"); a part without a likely slip is a term ("tftpd-hpa"), and the
-// word gets no suggestion.
-std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word) {
+// word gets no suggestion. A part's neighbours are the parts beside it, and the words beside the
+// word beyond its first and last ("world-wide", "is well-supported by").
+std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word,
+                                                          SuggestionRanker::Context around) {
     constexpr std::size_t longestAbbreviation = 3;
     std::string mended;
     double cost = 0;
     std::vector<std::string_view> parts = hyphenParts(word);
+    std::vector<std::string_view> line{around.beforePrevious, around.previous};
+    line.insert(line.end(), parts.begin(), parts.end());
+    line.insert(line.end(), {around.next, around.afterNext});
     for (std::size_t index = 0; index < parts.size(); ++index) {
         std::string_view part = parts[index];
         if (index > 0)
@@ -356,7 +406,9 @@ std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word)
             mended += part;
             continue;
         }
-        std::optional<Suggestion> suggestion = suggestEnglish(part);
+        std::size_t at = index + 2;
+        std::optional<Suggestion> suggestion = suggestEnglish(
+            part, SuggestionRanker::Context{line[at - 1], line[at + 1], line[at - 2], line[at + 2]});
         // A part is no two words: "apt-howto" is not "apt-how to".
         if (!suggestion || suggestion->cost > SuggestionRanker::likelySlip ||
             suggestion->text.find(' ') != std::string::npos)
@@ -509,17 +561,13 @@ std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::stri
     if (!loaded || word.size() > maxWordBytes ||
         unicode::graphemeCount(word, maxSuggestedLength) > maxSuggestedLength)
         return std::nullopt;
-    // A single English word's answer depends on its neighbours; its candidates are cached.
-    if (code == "en" && word.find('-') == std::string_view::npos)
-        return suggestEnglish(word, around);
+    // An English word's answer depends on its neighbours; its candidates are cached.
+    if (code == "en")
+        return word.find('-') == std::string_view::npos ? suggestEnglish(word, around)
+                                                        : suggestHyphenated(word, around);
     std::string key(word);
     if (std::optional<std::optional<Suggestion>> cached = language->suggested.find(key))
         return *cached;
-    if (code == "en") {
-        std::optional<Suggestion> best = suggestHyphenated(word);
-        language->suggested.insert(key, best);
-        return best;
-    }
     // The engine ranks a capitalised word's suggestions poorly ("Teh" gives "Eh" before
     // "The"); asking for the lower-case word and writing the answer capitalised does better.
     // German capitalises its nouns, so there the word is asked as written.

@@ -78,6 +78,8 @@ public:
     // Whether the English word starts with a term of the manuals that is written in lower case even
     // where a sentence starts ("perlvar", "dmesg"; not "linux", which the dictionary capitalises).
     bool isLowerCaseTerm(std::string_view word);
+    // "gcloud", "xtree", "lvalue": a letter said by its name before a word.
+    bool isPrefixedName(std::string_view word);
     // The best replacement. English ranks the listed words up to two edits away by the
     // likelihood of the slip, how common each is and how likely between the words around it, and
     // looks three edits away only when none of them is a likely slip; a
@@ -117,18 +119,21 @@ private:
     Language* find(std::string_view code);
     const nuspell::Dictionary* dictionary(Language& language);
     bool isMeantRareWord(const std::string& lowered);
+    bool isSlipOfCommonWord(const std::string& lowered);
     // Whether the lists hold the lower-case word at `rarest` or a commoner level.
     bool isListedUpTo(std::string_view lowered, std::uint8_t rarest);
     bool isListedEnglish(std::string_view lowered);
+    bool isMeantDerivedWord(const std::string& lowered);
     bool isDerivedWord(std::string_view lowered);
     bool isAgentNoun(std::string_view lowered);
     bool isOldThirdPerson(std::string_view lowered);
     bool isMeantCompound(const std::string& lowered);
+    bool isTermCompound(const std::string& lowered);
     bool isWrittenTerm(const std::string& lowered);
     bool isPossessiveOrElidedPast(std::string_view word);
     bool isHyphenPart(std::string_view part);
     bool isHyphenatedWord(std::string_view word);
-    std::optional<Suggestion> suggestHyphenated(std::string_view word);
+    std::optional<Suggestion> suggestHyphenated(std::string_view word, SuggestionRanker::Context around);
     std::vector<Suggestion> englishCandidates(const std::string& lowered);
     // The words every writer capitalises that are a likely slip from the lower-case word, in lower
     // case and scored; the chosen one gets its capital from `EnglishLexicon::capitalisedForm`.

@@ -238,7 +238,10 @@ double SuggestionRanker::association(std::string_view first, std::string_view se
 double SuggestionRanker::contextBonus(std::string_view candidate, Context context) const {
     std::string_view first = candidate.substr(0, candidate.find(' '));
     std::string_view last = candidate.substr(candidate.rfind(' ') + 1);
-    return contextWeight * (association(context.previous, first) + association(last, context.next)) +
+    // The counted pairs are the manuals' phrases ("data structures", "detection algorithms"): however
+    // often a pair is written, it adds no more than about one likely slip.
+    return std::tanh(contextWeight *
+                     (association(context.previous, first) + association(last, context.next))) +
            modelWeight * modelGain(candidate, context);
 }
 

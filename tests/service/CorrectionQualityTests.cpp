@@ -153,6 +153,10 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Does the change affect you?",
              "The child who's sick was sent home, and it's sad.",
              "The tips discussed there are valid.",
+             // WordNet's nouns "me", "at", "may", "he" and "or" are a pronoun, a preposition, a verb
+             // and a conjunction here.
+             "Everybody knows that it's me, and you're at it.",
+             "Round the corner there may wait a tree; when he got there he left, here, there or yonder.",
              "The name of the song is The Aged Aged Man, sung in Bora Bora.",
              "NAME Name of the group to list.",
              "Set PGDATA to the folder, or a SIGBUS ends the server, as ACM SIGARCH notes.",
@@ -176,6 +180,9 @@ TEST(CorrectionQualityTest, ChoosesTheArticleByTheFollowingSound) {
         {"He works as a FBI agent.", "He works as an FBI agent."},
         {"A orange fell.", "An orange fell."},
         {"See an usage example.", "See a usage example."},
+        // A word without vowels, or a letter before a word, is said by its first letter's name.
+        {"Read a rc file with a lvalue.", "Read an rc file with an lvalue."},
+        {"It takes an pdf file and a ssh key.", "It takes a pdf file and an ssh key."},
     });
     // Capitals that open a word may be read as letters or as a word.
     for (const std::string text : {"It raises an XPath error.", "It raises a XPath error."})
@@ -368,13 +375,35 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
              "He lives thriftlessly from day to day.",
              "He is a real conversation stifler.",
              "Come to my arms, my beamish boy!",
+             "The partitioner is fairly versatile, and you can preseed it.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
         {"The plant neds water.", "The plant needs water."},
         {"Threw his cigarette inro the stream.", "Threw his cigarette into the stream."},
+        // A letter moved past two others is one slip too.
+        {"I think tath it works.", "I think that it works."},
+        // Nor is a word made by rule ("genera" and "-ly", "pre" and "mission") one slip from a common word.
+        {"It is generaly fine.", "It is generally fine."},
+        {"You need premission to write.", "You need permission to write."},
+
         // A word of a borrowed phrase is no word alone.
         {"The fide was wrong.", "The fire was wrong."},
+    });
+}
+
+// A letter few words begin with before a word, or a term joined to a term or a common word.
+TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
+    for (const std::string text : {
+             "Run ctags, start gcloud and the xtree viewer, and link with pthreads.",
+             "Link it with libssl, as perlapi says.",
+         })
+        EXPECT_EQ(suggestionOf(text), text);
+    expectAll({
+        // A first letter typed twice, the first two swapped and a term before a rare word are slips.
+        {"No more is nneeded.", "No more is needed."},
+        {"Please rwite it down.", "Please write it down."},
+        {"Read the paramers first.", "Read the parameters first."},
     });
 }
 
@@ -444,6 +473,12 @@ TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
         // beautiful", not "so you" nor "the mouse".
         {"I wil se you tomorrow.", "I will see you tomorrow."},
         {"It was the mous beautiful day.", "It was the most beautiful day."},
+        // A part of a hyphenated word has the other parts and the words around the word beside it.
+        {"The hardware is well-suppore by Linux.", "The hardware is well-supported by Linux."},
+        {"He was a gental-looking man.", "He was a gentle-looking man."},
+        // However often the manuals write "data structures", the neighbours do not outweigh a
+        // much likelier slip.
+        {"It uses a simple data stucture.", "It uses a simple data structure."},
     });
 }
 

@@ -76,6 +76,8 @@ TEST(GrammarRulesTest, TablesDecideArticlesRepetitionsAndPairs) {
     EXPECT_EQ(rules.takesAn("honest"), true);
     EXPECT_EQ(rules.takesAn("MRI"), true);
     EXPECT_EQ(rules.takesAn("UFO"), false);
+    EXPECT_EQ(rules.takesAn("rc"), true);
+    EXPECT_EQ(rules.takesAn("pdf"), false);
     EXPECT_TRUE(rules.repetitionIsMistake("en", "the"));
     EXPECT_FALSE(rules.repetitionIsMistake("en", "had"));
     EXPECT_FALSE(rules.repetitionIsMistake("en", "far"));
