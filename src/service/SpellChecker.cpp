@@ -15,7 +15,7 @@
 namespace clarivo::service {
 namespace {
 
-// The rarest level of a word that may be part of a word written as one ("bootloader", "libnet").
+// The rarest level of a word that may be part of a word written as one ("bootloader", "perlsub").
 constexpr std::uint8_t commonPart = 50;
 
 struct DictionaryFile {
@@ -262,7 +262,7 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
     return !slip || SuggestionRanker::slipCost(lowered, *slip) > oneSlip;
 }
 
-// "libssl", "perlapi", "libnet": a term of the field joined to another or to a word, as the names of
+// "libssl", "perlapi", "perlsub": a term of the field joined to another or to a word, as the names of
 // libraries and manuals are, unless a common word is a likely slip from it.
 bool SpellChecker::isTermCompound(const std::string& lowered) {
     constexpr std::size_t shortestPart = 3;
@@ -334,8 +334,8 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
 // the first ("nneeded") or swaps the first two ("rwite").
 bool SpellChecker::isPrefixedName(std::string_view word) {
     constexpr std::size_t shortestWord = 4;
-    std::string lowered = textcase::lower(word);
     constexpr std::size_t fewCommonWords = 10;
+    std::string lowered = textcase::lower(word);
     if (lowered.size() <= shortestWord || lowered[0] == lowered[1] ||
         english_.commonWordsStartingLike(lowered) > fewCommonWords)
         return false;
