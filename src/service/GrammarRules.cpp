@@ -568,8 +568,8 @@ std::optional<bool> GrammarRules::takesAn(std::string_view word) const {
 }
 
 bool GrammarRules::letterTakesAn(char letter) const {
-    return vowelSoundLetters_.contains(
-        std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))));
+    char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    return vowelSoundLetters_.contains(std::string_view(&upper, 1));
 }
 
 bool GrammarRules::repetitionIsMistake(std::string_view language, std::string_view word) const {

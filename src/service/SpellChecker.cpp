@@ -266,7 +266,7 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
 // libraries and manuals are, unless a common word is a likely slip from it.
 bool SpellChecker::isTermCompound(const std::string& lowered) {
     constexpr std::size_t shortestPart = 3;
-    auto isTerm = [&](std::string_view part) { return terms_.contains(std::string(part)); };
+    auto isTerm = [&](std::string_view part) { return terms_.contains(part); };
     auto isCommon = [&](std::string_view part) { return isListedUpTo(part, commonPart); };
     bool joined = false;
     for (std::size_t split = shortestPart; !joined && split + shortestPart <= lowered.size(); ++split) {
@@ -339,7 +339,7 @@ bool SpellChecker::isPrefixedName(std::string_view word) {
     if (lowered.size() <= shortestWord || lowered[0] == lowered[1] ||
         english_.commonWordsStartingLike(lowered) > fewCommonWords)
         return false;
-    std::string rest = lowered.substr(1);
+    std::string_view rest = std::string_view(lowered).substr(1);
     return (isListedEnglish(rest) || terms_.contains(rest)) && !isSlipOfCommonWord(lowered);
 }
 
