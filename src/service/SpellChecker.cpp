@@ -175,8 +175,9 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
                   (textcase::caseOf(word) == textcase::WordCase::capitalized &&
                    english_.find(lowered).has_value()) ||
                   isMeantRareWord(lowered) || isMeantDerivedWord(lowered) || isOldThirdPerson(lowered) ||
-                  isMeantCompound(lowered) || isTermCompound(lowered) || isHyphenatedWord(word) ||
-                  isWrittenTerm(lowered) || isPrefixedName(lowered) || isPossessiveOrElidedPast(word);
+                  isMeantCompound(lowered) || isTermCompound(lowered) || isPluralOfTerm(lowered) ||
+                  isHyphenatedWord(word) || isWrittenTerm(lowered) || isPrefixedName(lowered) ||
+                  isPossessiveOrElidedPast(word);
     // "english", "monday": a word every writer capitalises.
     if (correct && code == "en" && textcase::caseOf(word) == textcase::WordCase::lower &&
         english_.capitalisedForm(lowered))
@@ -196,14 +197,18 @@ bool SpellChecker::isMeantRareWord(const std::string& lowered) {
     return english_.isRare(lowered) && wordsRunTogether(lowered).empty() && !isSlipOfCommonWord(lowered);
 }
 
-// Two edits reach a letter moved past two others ("tath").
+// Two edits reach a letter moved past two others ("tath"). A fairly common word is as likely meant
+// when the slip is closer still: a doubled letter dropped ("ballons"), an "e" left off ("handsom").
 bool SpellChecker::isSlipOfCommonWord(const std::string& lowered) {
     constexpr std::uint8_t common = 20;
     constexpr double likelySlip = 1.0;
+    constexpr std::uint8_t fairlyCommon = 35;
+    constexpr double closeSlip = 0.6;
     std::vector<std::string> near = english_.near(lowered, 2);
     return std::any_of(near.begin(), near.end(), [&](const std::string& candidate) {
-        return isListedUpTo(candidate, common) &&
-               SuggestionRanker::slipCost(lowered, candidate) <= likelySlip;
+        double slip = SuggestionRanker::slipCost(lowered, candidate);
+        return (slip <= likelySlip && isListedUpTo(candidate, common)) ||
+               (slip <= closeSlip && isListedUpTo(candidate, fairlyCommon));
     });
 }
 
@@ -247,7 +252,8 @@ bool SpellChecker::isDerivedWord(std::string_view lowered) {
 }
 
 // Two common words written as one, as technical writing does ("bootloader", "filesystem"), is
-// meant unless a listed word is a likely slip from it ("pleasent" is "pleasant", not "plea sent").
+// meant unless a listed word is a likely slip from it ("pleasent" is "pleasant", not "plea sent"),
+// or a common word a slip of two ("restarrant" is "restaurant", not "rest arrant").
 bool SpellChecker::isMeantCompound(const std::string& lowered) {
     constexpr std::size_t shortestPart = 4;
     bool twoWords = false;
@@ -257,9 +263,13 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
     if (!twoWords)
         return false;
     constexpr double oneSlip = 1.0;
-    SuggestionRanker ranker(&english_, &counts_);
-    std::optional<std::string> slip = ranker.best(lowered, english_.near(lowered, 2));
-    return !slip || SuggestionRanker::slipCost(lowered, *slip) > oneSlip;
+    constexpr double farSlip = 1.4;
+    constexpr std::uint8_t common = 20;
+    std::vector<std::string> near = english_.near(lowered, 2);
+    return std::none_of(near.begin(), near.end(), [&](const std::string& candidate) {
+        double slip = SuggestionRanker::slipCost(lowered, candidate);
+        return slip <= oneSlip || (slip <= farSlip && isListedUpTo(candidate, common));
+    });
 }
 
 // "libssl", "perlapi", "perlsub": a term of the field joined to another or to a word, as the names of
@@ -276,6 +286,15 @@ bool SpellChecker::isTermCompound(const std::string& lowered) {
             (isTerm(first) && (isTerm(second) || isCommon(second))) || (isTerm(second) && isCommon(first));
     }
     return joined && !isSlipOfCommonWord(lowered);
+}
+
+// "distros", "pragmas", "typedefs": the lists know neither the term nor its plural.
+bool SpellChecker::isPluralOfTerm(const std::string& lowered) {
+    constexpr std::size_t shortestTerm = 3;
+    if (!lowered.ends_with('s') || lowered.size() <= shortestTerm)
+        return false;
+    std::string term = lowered.substr(0, lowered.size() - 1);
+    return isWrittenTerm(term) && !isSlipOfCommonWord(lowered);
 }
 
 // "partitioner", "uploader": one who does what a verb of some length says. The usual slips of such
@@ -540,18 +559,21 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word,
                                      textcase::lower(around.afterNext)};
     SuggestionRanker::Context context{words[0], words[1], words[2], words[3]};
     SuggestionRanker ranker(&english_, &counts_, &languageModel());
-    auto value = [&](const Suggestion& candidate) {
-        return candidate.cost - ranker.contextBonus(candidate.text, context);
-    };
     std::erase_if(candidates,
                   [&](const Suggestion& candidate) { return !isVowelsLeftOut(lowered, candidate.text); });
-    auto best =
-        std::min_element(candidates.begin(), candidates.end(),
-                         [&](const Suggestion& a, const Suggestion& b) { return value(a) < value(b); });
-    if (best == candidates.end())
+    if (candidates.empty())
         return std::nullopt;
-    std::string text = english_.capitalisedForm(best->text).value_or(best->text);
-    return Suggestion{textcase::inCaseOf(text, word), best->cost};
+    std::vector<std::string_view> texts;
+    for (const Suggestion& candidate : candidates)
+        texts.push_back(candidate.text);
+    std::vector<double> bonuses = ranker.contextBonuses(texts, context);
+    std::size_t chosen = 0;
+    for (std::size_t index = 1; index < candidates.size(); ++index)
+        if (candidates[index].cost - bonuses[index] < candidates[chosen].cost - bonuses[chosen])
+            chosen = index;
+    const Suggestion& best = candidates[chosen];
+    std::string text = english_.capitalisedForm(best.text).value_or(best.text);
+    return Suggestion{textcase::inCaseOf(text, word), best.cost};
 }
 
 std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::string_view word,

@@ -129,6 +129,7 @@ private:
     bool isOldThirdPerson(std::string_view lowered);
     bool isMeantCompound(const std::string& lowered);
     bool isTermCompound(const std::string& lowered);
+    bool isPluralOfTerm(const std::string& lowered);
     bool isWrittenTerm(const std::string& lowered);
     bool isPossessiveOrElidedPast(std::string_view word);
     bool isHyphenPart(std::string_view part);

@@ -2,7 +2,6 @@
 
 #include "core/Unicode.h"
 #include "service/SoundKey.h"
-#include "service/TextCase.h"
 
 #include <algorithm>
 #include <array>
@@ -235,22 +234,35 @@ double SuggestionRanker::association(std::string_view first, std::string_view se
 
 // A candidate of two words ("a lot" for "alot") meets the previous word with its first and the next
 // with its last.
-double SuggestionRanker::contextBonus(std::string_view candidate, Context context) const {
-    std::string_view first = candidate.substr(0, candidate.find(' '));
-    std::string_view last = candidate.substr(candidate.rfind(' ') + 1);
-    // The counted pairs are the manuals' phrases ("data structures", "detection algorithms"): however
-    // often a pair is written, it adds no more than about one likely slip.
-    return std::tanh(contextWeight *
-                     (association(context.previous, first) + association(last, context.next))) +
-           modelWeight * modelGain(candidate, context);
+std::vector<double> SuggestionRanker::contextBonuses(const std::vector<std::string_view>& candidates,
+                                                     Context context) const {
+    std::vector<std::optional<double>> gains;
+    for (std::string_view candidate : candidates)
+        gains.push_back(modelGain(candidate, context));
+    std::optional<double> worstKnown;
+    for (const std::optional<double>& gain : gains)
+        if (gain && (!worstKnown || *gain < *worstKnown))
+            worstKnown = gain;
+    std::vector<double> bonuses;
+    for (std::size_t index = 0; index < candidates.size(); ++index) {
+        std::string_view candidate = candidates[index];
+        std::string_view first = candidate.substr(0, candidate.find(' '));
+        std::string_view last = candidate.substr(candidate.rfind(' ') + 1);
+        // The counted pairs are the manuals' phrases ("data structures", "detection algorithms"):
+        // however often a pair is written, it adds no more than about one likely slip.
+        double pairs = std::tanh(contextWeight *
+                                 (association(context.previous, first) + association(last, context.next)));
+        bonuses.push_back(pairs + modelWeight * gains[index].value_or(worstKnown.value_or(0)));
+    }
+    return bonuses;
 }
 
 // log10 of how much likelier the model finds the candidate's words after the two words before them
-// than on their own, and the two words after it after them than without them; 0 for a candidate
+// than on their own, and the two words after it after them than without them; none for a candidate
 // the model does not know.
-double SuggestionRanker::modelGain(std::string_view candidate, Context context) const {
+std::optional<double> SuggestionRanker::modelGain(std::string_view candidate, Context context) const {
     if (!model_)
-        return 0;
+        return std::nullopt;
     auto gainOf = [&](std::string_view word, std::string_view previous, std::string_view beforePrevious,
                       std::string_view baseline) -> std::optional<double> {
         std::optional<double> inContext = model_->logProbability(word, previous, beforePrevious);
@@ -267,7 +279,7 @@ double SuggestionRanker::modelGain(std::string_view candidate, Context context) 
         std::string_view word = candidate.substr(start, end - start);
         std::optional<double> wordGain = gainOf(word, previous, beforePrevious, {});
         if (!wordGain)
-            return 0;
+            return std::nullopt;
         gain += *wordGain;
         beforePrevious = previous;
         previous = word;
@@ -291,24 +303,6 @@ double SuggestionRanker::score(std::string_view typed, std::string_view candidat
 double SuggestionRanker::splitScore(std::string_view first, std::string_view second) const {
     constexpr double missedSpace = 0.5;
     return missedSpace + std::max(rarity(first), rarity(second));
-}
-
-std::optional<std::string> SuggestionRanker::best(std::string_view typedWord,
-                                                  const std::vector<std::string>& candidates) const {
-    std::string typed = textcase::lower(typedWord);
-    std::optional<std::string> best;
-    double bestScore = 0;
-    for (const std::string& candidate : candidates) {
-        std::string lowered = textcase::lower(candidate);
-        if (lowered == typed || lowered.empty())
-            continue; // a change of case is no correction
-        double value = score(typed, lowered);
-        if (!best || value < bestScore) {
-            best = lowered;
-            bestScore = value;
-        }
-    }
-    return best;
 }
 
 } // namespace clarivo::service

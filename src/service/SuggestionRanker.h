@@ -38,15 +38,15 @@ public:
                               const EnglishLanguageModel* model = nullptr)
         : lexicon_(lexicon), counts_(counts), model_(model) {}
 
-    // The best candidate in lower case, or none when every candidate is only a change of case
-    // or none is close enough to be a slip.
-    std::optional<std::string> best(std::string_view typed, const std::vector<std::string>& candidates) const;
     // Without the neighbours.
     double score(std::string_view typed, std::string_view candidate) const;
     // Of two words run together ("alot" for "a lot"): a missed space, and the rarer word.
     double splitScore(std::string_view first, std::string_view second) const;
-    // How much likelier the neighbours make the candidate: 0 when it is never seen beside them.
-    double contextBonus(std::string_view candidate, Context context) const;
+    // How much likelier the neighbours make each candidate: 0 for one never seen beside them. A
+    // candidate the model lacks fits no better than the worst fit of those it knows, or a rare word
+    // would escape what the model says against its rivals ("go vacuumed my" for "go vacume my").
+    std::vector<double> contextBonuses(const std::vector<std::string_view>& candidates,
+                                       Context context) const;
 
     // How much more often `first` is written just before `second` than chance would have it, on a
     // log scale: 0 for a pair never seen, 1 for one seen often and about twenty times as often.
@@ -54,7 +54,7 @@ public:
 
 private:
     double rarity(std::string_view candidate) const;
-    double modelGain(std::string_view candidate, Context context) const;
+    std::optional<double> modelGain(std::string_view candidate, Context context) const;
 
     EnglishLexicon* lexicon_;
     const EnglishWordCounts* counts_;

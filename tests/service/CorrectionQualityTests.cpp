@@ -386,6 +386,14 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
         // Nor is a word made by rule ("genera" and "-ly", "pre" and "mission") one slip from a common word.
         {"It is generaly fine.", "It is generally fine."},
         {"You need premission to write.", "You need permission to write."},
+        // Nor one a close slip from a fairly common word: a doubled letter dropped, an "e" left off.
+        {"The party had ballons and music.", "The party had balloons and music."},
+        {"She wore gold earings.", "She wore gold earrings."},
+        {"He was very handsom.", "He was very handsome."},
+        // Nor are two words written as one ("rest" and "arrant", "under" and "stent") when a common
+        // word is a likely slip.
+        {"We went to the restarrant after the show.", "We went to the restaurant after the show."},
+        {"I could not understent what he said.", "I could not understand what he said."},
 
         // A word of a borrowed phrase is no word alone.
         {"The fide was wrong.", "The fire was wrong."},
@@ -479,6 +487,8 @@ TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
         // However often the manuals write "data structures", the neighbours do not outweigh a
         // much likelier slip.
         {"It uses a simple data stucture.", "It uses a simple data structure."},
+        // A word the model does not know ("vacuumed") fits its neighbours no better than its rivals.
+        {"I have to go vacume my room.", "I have to go vacuum my room."},
     });
 }
 
@@ -490,6 +500,7 @@ TEST(CorrectionQualityTest, KnowsTheTermsTheDocumentationWritesButNotTheirSlips)
              "Use gzip and wget with systemd.",
              "The frontend runs tasksel.",
              "Write the iso image for amd machines.",
+             "Perl pragmas and C typedefs are documented.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
