@@ -63,6 +63,7 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"Tell me somethink new.", "Tell me something new."},
         {"The cars are very farst.", "The cars are very fast."},
         {"Then I sor a light.", "Then I saw a light."},
+        {"See the manual for more detailes.", "See the manual for more details."},
     });
 }
 
