@@ -177,7 +177,7 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
                   isMeantRareWord(lowered) || isMeantDerivedWord(lowered) || isOldThirdPerson(lowered) ||
                   isMeantCompound(lowered) || isTermCompound(lowered) || isPluralOfTerm(lowered) ||
                   isHyphenatedWord(word) || isWrittenTerm(lowered) || isPrefixedName(lowered) ||
-                  isPossessiveOrElidedPast(word);
+                  isPossessiveOrElidedPast(word) || isContractionOfCommonWord(lowered);
     // "english", "monday": a word every writer capitalises.
     if (correct && code == "en" && textcase::caseOf(word) == textcase::WordCase::lower &&
         english_.capitalisedForm(lowered))
@@ -376,6 +376,20 @@ bool SpellChecker::isPossessiveOrElidedPast(std::string_view word) {
         if (word.back() == 'd')
             return isCorrect("en", stem + "ed") || isCorrect("en", stem + "d");
     }
+    return false;
+}
+
+// "there'd", "what'll", "this'll": "would", "had" and "will" shortened after a word as common as any.
+// The lists have few of these.
+bool SpellChecker::isContractionOfCommonWord(std::string_view lowered) {
+    constexpr std::uint8_t commonest = 10;
+    for (std::string_view apostrophe : {std::string_view("'"), std::string_view("’")})
+        for (std::string_view shortened : {std::string_view("d"), std::string_view("ll")}) {
+            std::string ending = std::string(apostrophe) + std::string(shortened);
+            if (lowered.size() > ending.size() && lowered.ends_with(ending) &&
+                isListedUpTo(lowered.substr(0, lowered.size() - ending.size()), commonest))
+                return true;
+        }
     return false;
 }
 

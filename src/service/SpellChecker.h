@@ -132,6 +132,7 @@ private:
     bool isPluralOfTerm(const std::string& lowered);
     bool isWrittenTerm(const std::string& lowered);
     bool isPossessiveOrElidedPast(std::string_view word);
+    bool isContractionOfCommonWord(std::string_view lowered);
     bool isHyphenPart(std::string_view part);
     bool isHyphenatedWord(std::string_view word);
     std::optional<Suggestion> suggestHyphenated(std::string_view word, SuggestionRanker::Context around);

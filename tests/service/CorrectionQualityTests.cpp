@@ -119,6 +119,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "They lived their lives, and their will was strong.",
              "The critical people affect the outcome, and it matters who's there.",
              "Let it go if you don't mind.",
+             "She never said that there'd be so many, or what'll come of it.",
              "Proud of its past, it's looking ahead.",
              "The verb expresses its on-going action.",
              "A unique and useful tool for a one-off job.",
