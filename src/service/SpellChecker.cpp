@@ -235,10 +235,14 @@ bool SpellChecker::isMeantDerivedWord(const std::string& lowered) {
 // another ending for the adverb are left out ("basicly", "truely", "simplely").
 bool SpellChecker::isDerivedWord(std::string_view lowered) {
     constexpr std::size_t shortestBase = 4;
+    // So short a prefix makes a word of too many slips: it needs a common word after it
+    // ("undefer", "deparse", but not "reflexion" nor "recollet").
+    constexpr std::size_t shortPrefix = 2;
     for (const std::string& prefix : prefixes_.words()) {
         std::string_view rest = lowered.substr(std::min(prefix.size(), lowered.size()));
+        std::uint8_t rarest = prefix.size() <= shortPrefix ? commonPart : EnglishLexicon::rarestLevel;
         if (lowered.starts_with(prefix) && rest.size() >= shortestBase &&
-            (isListedEnglish(rest) || isDerivedWord(rest)))
+            (isListedUpTo(rest, rarest) || isDerivedWord(rest)))
             return true;
     }
     if (isAgentNoun(lowered))

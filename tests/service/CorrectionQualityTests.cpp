@@ -125,6 +125,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "A unique and useful tool for a one-off job.",
              "Avoid preseeding; use autopartition, a nonfree driver or a pre-historic kernel.",
              "Use the work noncommercially and multi-user.",
+             "The box was unticked, so undefer the call.",
              "Install the bootloader on the filesystem with the debian-installer.",
              "Load usb-storage and start tftpd-hpa.",
              "Read the debconf variables, the syslog and the keymap.",
@@ -388,6 +389,7 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
         // Nor is a word made by rule ("genera" and "-ly", "pre" and "mission") one slip from a common word.
         {"It is generaly fine.", "It is generally fine."},
         {"You need premission to write.", "You need permission to write."},
+        {"Wait untill tomorrow.", "Wait until tomorrow."},
         // Nor one a close slip from a fairly common word: a doubled letter dropped, an "e" left off.
         {"The party had ballons and music.", "The party had balloons and music."},
         {"She wore gold earings.", "She wore gold earrings."},
