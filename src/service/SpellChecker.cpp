@@ -191,24 +191,27 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
 }
 
 // A rare word ("translocated", "stifler") is taken as meant unless a common word is one likely slip
-// from it ("neds" for "needs", "inro" for "into", "tath" for "that"), or it is two words run
-// together ("aswell").
+// from it ("neds" for "needs", "inro" for "into", "tath" for "that"), a fairly common one a closer
+// slip still (a doubled letter dropped in "ballons", an "e" left off in "handsom"), or it is two words
+// run together ("aswell").
 bool SpellChecker::isMeantRareWord(const std::string& lowered) {
-    return english_.isRare(lowered) && wordsRunTogether(lowered).empty() && !isSlipOfCommonWord(lowered);
+    constexpr std::uint8_t fairlyCommon = 35;
+    constexpr double closeSlip = 0.6;
+    return english_.isRare(lowered) && wordsRunTogether(lowered).empty() && !isSlipOfCommonWord(lowered) &&
+           !isSlipOfWordUpTo(lowered, fairlyCommon, closeSlip);
 }
 
-// Two edits reach a letter moved past two others ("tath"). A fairly common word is as likely meant
-// when the slip is closer still: a doubled letter dropped ("ballons"), an "e" left off ("handsom").
 bool SpellChecker::isSlipOfCommonWord(const std::string& lowered) {
     constexpr std::uint8_t common = 20;
     constexpr double likelySlip = 1.0;
-    constexpr std::uint8_t fairlyCommon = 35;
-    constexpr double closeSlip = 0.6;
+    return isSlipOfWordUpTo(lowered, common, likelySlip);
+}
+
+// Two edits reach a letter moved past two others ("tath").
+bool SpellChecker::isSlipOfWordUpTo(const std::string& lowered, std::uint8_t rarest, double mostCost) {
     std::vector<std::string> near = english_.near(lowered, 2);
     return std::any_of(near.begin(), near.end(), [&](const std::string& candidate) {
-        double slip = SuggestionRanker::slipCost(lowered, candidate);
-        return (slip <= likelySlip && isListedUpTo(candidate, common)) ||
-               (slip <= closeSlip && isListedUpTo(candidate, fairlyCommon));
+        return isListedUpTo(candidate, rarest) && SuggestionRanker::slipCost(lowered, candidate) <= mostCost;
     });
 }
 
