@@ -186,6 +186,8 @@ TEST(CorrectionQualityTest, ChoosesTheArticleByTheFollowingSound) {
         // A word without vowels, or a letter before a word, is said by its first letter's name.
         {"Read a rc file with a lvalue.", "Read an rc file with an lvalue."},
         {"It takes an pdf file and a ssh key.", "It takes a pdf file and an ssh key."},
+        // So is a letter before a hyphen.
+        {"Make an U-turn after a X-ray.", "Make a U-turn after an X-ray."},
     });
     // Capitals that open a word may be read as letters or as a word.
     for (const std::string text : {"It raises an XPath error.", "It raises a XPath error."})
