@@ -548,7 +548,9 @@ std::optional<std::string> GrammarRules::contraction(std::string_view word) cons
 std::optional<bool> GrammarRules::takesAn(std::string_view word) const {
     if (word.empty() || !std::isalpha(static_cast<unsigned char>(word[0])))
         return std::nullopt;
-    if (isAllCapitals(word) && word.size() <= 5)
+    // A letter said by its name before a hyphen: "a U-turn", "an X-ray", "an e-mail".
+    bool letterBeforeHyphen = word.size() > 2 && word[1] == '-';
+    if ((isAllCapitals(word) && word.size() <= 5) || letterBeforeHyphen)
         return letterTakesAn(word[0]);
     // "XPath", "SQLite": read by the name of its first letter or as a word, as the reader likes.
     if (word.size() > 1 && std::isupper(static_cast<unsigned char>(word[0])) &&

@@ -177,7 +177,7 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
                   isMeantRareWord(lowered) || isMeantDerivedWord(lowered) || isOldThirdPerson(lowered) ||
                   isMeantCompound(lowered) || isTermCompound(lowered) || isPluralOfTerm(lowered) ||
                   isHyphenatedWord(word) || isWrittenTerm(lowered) || isPrefixedName(lowered) ||
-                  isPossessiveOrElidedPast(word);
+                  isPossessiveOrElidedPast(word) || isContractionOfCommonWord(lowered);
     // "english", "monday": a word every writer capitalises.
     if (correct && code == "en" && textcase::caseOf(word) == textcase::WordCase::lower &&
         english_.capitalisedForm(lowered))
@@ -191,24 +191,27 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
 }
 
 // A rare word ("translocated", "stifler") is taken as meant unless a common word is one likely slip
-// from it ("neds" for "needs", "inro" for "into", "tath" for "that"), or it is two words run
-// together ("aswell").
+// from it ("neds" for "needs", "inro" for "into", "tath" for "that"), a fairly common one a closer
+// slip still (a doubled letter dropped in "ballons", an "e" left off in "handsom"), or it is two words
+// run together ("aswell").
 bool SpellChecker::isMeantRareWord(const std::string& lowered) {
-    return english_.isRare(lowered) && wordsRunTogether(lowered).empty() && !isSlipOfCommonWord(lowered);
+    constexpr std::uint8_t fairlyCommon = 35;
+    constexpr double closeSlip = 0.6;
+    return english_.isRare(lowered) && wordsRunTogether(lowered).empty() && !isSlipOfCommonWord(lowered) &&
+           !isSlipOfWordUpTo(lowered, fairlyCommon, closeSlip);
 }
 
-// Two edits reach a letter moved past two others ("tath"). A fairly common word is as likely meant
-// when the slip is closer still: a doubled letter dropped ("ballons"), an "e" left off ("handsom").
 bool SpellChecker::isSlipOfCommonWord(const std::string& lowered) {
     constexpr std::uint8_t common = 20;
     constexpr double likelySlip = 1.0;
-    constexpr std::uint8_t fairlyCommon = 35;
-    constexpr double closeSlip = 0.6;
+    return isSlipOfWordUpTo(lowered, common, likelySlip);
+}
+
+// Two edits reach a letter moved past two others ("tath").
+bool SpellChecker::isSlipOfWordUpTo(const std::string& lowered, std::uint8_t rarest, double mostCost) {
     std::vector<std::string> near = english_.near(lowered, 2);
     return std::any_of(near.begin(), near.end(), [&](const std::string& candidate) {
-        double slip = SuggestionRanker::slipCost(lowered, candidate);
-        return (slip <= likelySlip && isListedUpTo(candidate, common)) ||
-               (slip <= closeSlip && isListedUpTo(candidate, fairlyCommon));
+        return isListedUpTo(candidate, rarest) && SuggestionRanker::slipCost(lowered, candidate) <= mostCost;
     });
 }
 
@@ -235,10 +238,14 @@ bool SpellChecker::isMeantDerivedWord(const std::string& lowered) {
 // another ending for the adverb are left out ("basicly", "truely", "simplely").
 bool SpellChecker::isDerivedWord(std::string_view lowered) {
     constexpr std::size_t shortestBase = 4;
+    // So short a prefix makes a word of too many slips: it needs a common word after it
+    // ("undefer", "deparse", but not "reflexion" nor "recollet").
+    constexpr std::size_t shortPrefix = 2;
     for (const std::string& prefix : prefixes_.words()) {
         std::string_view rest = lowered.substr(std::min(prefix.size(), lowered.size()));
+        std::uint8_t rarest = prefix.size() <= shortPrefix ? commonPart : EnglishLexicon::rarestLevel;
         if (lowered.starts_with(prefix) && rest.size() >= shortestBase &&
-            (isListedEnglish(rest) || isDerivedWord(rest)))
+            (isListedUpTo(rest, rarest) || isDerivedWord(rest)))
             return true;
     }
     if (isAgentNoun(lowered))
@@ -376,6 +383,20 @@ bool SpellChecker::isPossessiveOrElidedPast(std::string_view word) {
         if (word.back() == 'd')
             return isCorrect("en", stem + "ed") || isCorrect("en", stem + "d");
     }
+    return false;
+}
+
+// "there'd", "what'll", "this'll": "would", "had" and "will" shortened after a word as common as any.
+// The lists have few of these.
+bool SpellChecker::isContractionOfCommonWord(std::string_view lowered) {
+    constexpr std::uint8_t commonest = 10;
+    for (std::string_view apostrophe : {std::string_view("'"), std::string_view("’")})
+        for (std::string_view shortened : {std::string_view("d"), std::string_view("ll")}) {
+            std::string ending = std::string(apostrophe) + std::string(shortened);
+            if (lowered.size() > ending.size() && lowered.ends_with(ending) &&
+                isListedUpTo(lowered.substr(0, lowered.size() - ending.size()), commonest))
+                return true;
+        }
     return false;
 }
 

@@ -120,6 +120,7 @@ private:
     const nuspell::Dictionary* dictionary(Language& language);
     bool isMeantRareWord(const std::string& lowered);
     bool isSlipOfCommonWord(const std::string& lowered);
+    bool isSlipOfWordUpTo(const std::string& lowered, std::uint8_t rarest, double mostCost);
     // Whether the lists hold the lower-case word at `rarest` or a commoner level.
     bool isListedUpTo(std::string_view lowered, std::uint8_t rarest);
     bool isListedEnglish(std::string_view lowered);
@@ -132,6 +133,7 @@ private:
     bool isPluralOfTerm(const std::string& lowered);
     bool isWrittenTerm(const std::string& lowered);
     bool isPossessiveOrElidedPast(std::string_view word);
+    bool isContractionOfCommonWord(std::string_view lowered);
     bool isHyphenPart(std::string_view part);
     bool isHyphenatedWord(std::string_view word);
     std::optional<Suggestion> suggestHyphenated(std::string_view word, SuggestionRanker::Context around);

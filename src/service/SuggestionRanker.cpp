@@ -152,9 +152,9 @@ double SuggestionRanker::slipCost(std::string_view typedText, std::string_view m
             std::u16string_view(u"tswcgp").find(typed[i - 2]) != std::u16string_view::npos)
             return 0.7;
         // A silent "e" kept before an ending ("careing", "loveable") or added to a word that
-        // ends in a consonant ("minde", "yeare").
+        // ends in a consonant ("minde", "yeare"), also before its "s" ("detailes", "performes").
         std::u16string_view rest = std::u16string_view(typed).substr(i);
-        bool silentEnd = rest.empty() && i >= 2 && !isVowel(typed[i - 2]);
+        bool silentEnd = (rest.empty() || rest == u"s") && i >= 2 && !isVowel(typed[i - 2]);
         if (typed[i - 1] == u'e' && (silentEnd || rest.starts_with(u"ing") || rest.starts_with(u"able")))
             return 0.5;
         return 1.0;

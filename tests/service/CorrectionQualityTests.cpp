@@ -63,6 +63,7 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"Tell me somethink new.", "Tell me something new."},
         {"The cars are very farst.", "The cars are very fast."},
         {"Then I sor a light.", "Then I saw a light."},
+        {"See the manual for more detailes.", "See the manual for more details."},
     });
 }
 
@@ -118,11 +119,13 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "They lived their lives, and their will was strong.",
              "The critical people affect the outcome, and it matters who's there.",
              "Let it go if you don't mind.",
+             "She never said that there'd be so many, or what'll come of it.",
              "Proud of its past, it's looking ahead.",
              "The verb expresses its on-going action.",
              "A unique and useful tool for a one-off job.",
              "Avoid preseeding; use autopartition, a nonfree driver or a pre-historic kernel.",
              "Use the work noncommercially and multi-user.",
+             "The box was unticked, so undefer the call.",
              "Install the bootloader on the filesystem with the debian-installer.",
              "Load usb-storage and start tftpd-hpa.",
              "Read the debconf variables, the syslog and the keymap.",
@@ -183,6 +186,8 @@ TEST(CorrectionQualityTest, ChoosesTheArticleByTheFollowingSound) {
         // A word without vowels, or a letter before a word, is said by its first letter's name.
         {"Read a rc file with a lvalue.", "Read an rc file with an lvalue."},
         {"It takes an pdf file and a ssh key.", "It takes a pdf file and an ssh key."},
+        // So is a letter before a hyphen.
+        {"Make an U-turn after a X-ray.", "Make a U-turn after an X-ray."},
     });
     // Capitals that open a word may be read as letters or as a word.
     for (const std::string text : {"It raises an XPath error.", "It raises a XPath error."})
@@ -386,6 +391,7 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
         // Nor is a word made by rule ("genera" and "-ly", "pre" and "mission") one slip from a common word.
         {"It is generaly fine.", "It is generally fine."},
         {"You need premission to write.", "You need permission to write."},
+        {"Wait untill tomorrow.", "Wait until tomorrow."},
         // Nor one a close slip from a fairly common word: a doubled letter dropped, an "e" left off.
         {"The party had ballons and music.", "The party had balloons and music."},
         {"She wore gold earings.", "She wore gold earrings."},
