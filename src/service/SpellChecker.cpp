@@ -295,7 +295,7 @@ bool SpellChecker::isTermCompound(const std::string& lowered) {
     return joined && !isSlipOfCommonWord(lowered);
 }
 
-// "distros", "pragmas", "typedefs": the lists know neither the term nor its plural.
+// "pragmas", "typedefs", "sonames": the lists know neither the term nor its plural.
 bool SpellChecker::isPluralOfTerm(const std::string& lowered) {
     constexpr std::size_t shortestTerm = 3;
     if (!lowered.ends_with('s') || lowered.size() <= shortestTerm)
