@@ -303,12 +303,16 @@ private:
                    (sets_.articles.contains(after) || sets_.possessives.contains(after))) {
             // "too" qualifies a describing word or a quantity, never an article or a possessive.
             to("to");
-        } else if (current == "to" && ((joinedToNext(index) && sets_.tooPrevious.contains(before) &&
-                                        sets_.tooNext.contains(after)) ||
-                                       after == "much" || sets_.modal.contains(after) ||
-                                       setOffByCommas(index) || meansTooByItsPlace(index))) {
-            // No verb after "to" is a modal ("you to can") and no object of "to" is "much"; "to"
-            // set off by commas is "also".
+        } else if (current == "to" &&
+                   ((joinedToNext(index) && sets_.tooPrevious.contains(before) &&
+                     sets_.tooNext.contains(after)) ||
+                    (after == "much" && !isComparative(ahead(index, 2))) ||
+                    (sets_.modal.contains(after) && sets_.subjectPronouns.contains(before)) ||
+                    setOffByCommas(index) || meansTooByItsPlace(index))) {
+            // No verb after "to" is a modal ("you to can") and no object of "to" is "much", unless
+            // "much" qualifies a comparison ("leads to much clearer tests"); a modal after a clause
+            // that ends in "to" is the next verb ("the names map to may change"). "to" set off by
+            // commas is "also".
             to("too");
         } else if (current == "loose" &&
                    (sets_.losePrevious.contains(before) || sets_.possessives.contains(after))) {

@@ -193,12 +193,15 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
 // A rare word ("translocated", "stifler") is taken as meant unless a common word is one likely slip
 // from it ("neds" for "needs", "inro" for "into", "tath" for "that"), a fairly common one a closer
 // slip still (a doubled letter dropped in "ballons", an "e" left off in "handsom"), or it is two words
-// run together ("aswell").
+// run together ("aswell"). One the counted prose writes in several documents is meant whatever is
+// near it ("codec" beside "code").
 bool SpellChecker::isMeantRareWord(const std::string& lowered) {
     constexpr std::uint8_t fairlyCommon = 35;
     constexpr double closeSlip = 0.6;
-    return english_.isRare(lowered) && wordsRunTogether(lowered).empty() && !isSlipOfCommonWord(lowered) &&
-           !isSlipOfWordUpTo(lowered, fairlyCommon, closeSlip);
+    constexpr std::uint32_t fewestDocuments = 2;
+    return english_.isRare(lowered) && wordsRunTogether(lowered).empty() &&
+           (counts_.documents(lowered) >= fewestDocuments ||
+            (!isSlipOfCommonWord(lowered) && !isSlipOfWordUpTo(lowered, fairlyCommon, closeSlip)));
 }
 
 bool SpellChecker::isSlipOfCommonWord(const std::string& lowered) {
@@ -419,9 +422,15 @@ bool SpellChecker::isHyphenPart(std::string_view part) {
 // "pre-installation", "debian-installer": each part a word, a prefix or a name in lower case.
 bool SpellChecker::isHyphenatedWord(std::string_view word) {
     std::vector<std::string_view> parts = hyphenParts(word);
-    return parts.size() > 1 && std::all_of(parts.begin(), parts.end(), [&](std::string_view part) {
-               return !part.empty() && isHyphenPart(part);
-           });
+    if (parts.size() < 2)
+        return false;
+    // "post-mortem": a listed word written with a hyphen, though a part is no word alone.
+    std::string joined;
+    for (std::string_view part : parts)
+        joined += part;
+    return isListedEnglish(textcase::lower(joined)) ||
+           std::all_of(parts.begin(), parts.end(),
+                       [&](std::string_view part) { return !part.empty() && isHyphenPart(part); });
 }
 
 // A hyphenated word's correction mends the parts that are wrong and keeps the others:
