@@ -196,25 +196,25 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
 // run together ("aswell"). One the counted prose writes in several documents is meant whatever is
 // near it ("codec" beside "code").
 bool SpellChecker::isMeantRareWord(const std::string& lowered) {
-    constexpr std::uint8_t fairlyCommon = 35;
-    constexpr double closeSlip = 0.6;
+    constexpr SlipBound fairlyCommonCloseSlip{35, 0.6};
     constexpr std::uint32_t fewestDocuments = 2;
     return english_.isRare(lowered) && wordsRunTogether(lowered).empty() &&
            (counts_.documents(lowered) >= fewestDocuments ||
-            (!isSlipOfCommonWord(lowered) && !isSlipOfWordUpTo(lowered, fairlyCommon, closeSlip)));
+            !isSlipOfListedWord(lowered, {commonLikelySlip, fairlyCommonCloseSlip}));
 }
 
 bool SpellChecker::isSlipOfCommonWord(const std::string& lowered) {
-    constexpr std::uint8_t common = 20;
-    constexpr double likelySlip = 1.0;
-    return isSlipOfWordUpTo(lowered, common, likelySlip);
+    return isSlipOfListedWord(lowered, {commonLikelySlip});
 }
 
 // Two edits reach a letter moved past two others ("tath").
-bool SpellChecker::isSlipOfWordUpTo(const std::string& lowered, std::uint8_t rarest, double mostCost) {
+bool SpellChecker::isSlipOfListedWord(const std::string& lowered, std::initializer_list<SlipBound> bounds) {
     std::vector<std::string> near = english_.near(lowered, 2);
     return std::any_of(near.begin(), near.end(), [&](const std::string& candidate) {
-        return isListedUpTo(candidate, rarest) && SuggestionRanker::slipCost(lowered, candidate) <= mostCost;
+        double slip = SuggestionRanker::slipCost(lowered, candidate);
+        return std::any_of(bounds.begin(), bounds.end(), [&](const SlipBound& bound) {
+            return slip <= bound.mostCost && isListedUpTo(candidate, bound.rarest);
+        });
     });
 }
 
@@ -272,14 +272,9 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
                    isListedUpTo(std::string_view(lowered).substr(split), commonPart);
     if (!twoWords)
         return false;
-    constexpr double oneSlip = 1.0;
-    constexpr double farSlip = 1.4;
-    constexpr std::uint8_t common = 20;
-    std::vector<std::string> near = english_.near(lowered, 2);
-    return std::none_of(near.begin(), near.end(), [&](const std::string& candidate) {
-        double slip = SuggestionRanker::slipCost(lowered, candidate);
-        return slip <= oneSlip || (slip <= farSlip && isListedUpTo(candidate, common));
-    });
+    constexpr SlipBound listedLikelySlip{EnglishLexicon::rarestLevel, 1.0};
+    constexpr SlipBound commonFarSlip{20, 1.4};
+    return !isSlipOfListedWord(lowered, {listedLikelySlip, commonFarSlip});
 }
 
 // "libssl", "perlapi", "perlsub": a term of the field joined to another or to a word, as the names of
@@ -393,14 +388,11 @@ bool SpellChecker::isPossessiveOrElidedPast(std::string_view word) {
 // The lists have few of these.
 bool SpellChecker::isContractionOfCommonWord(std::string_view lowered) {
     constexpr std::uint8_t commonest = 10;
-    for (std::string_view apostrophe : {std::string_view("'"), std::string_view("’")})
-        for (std::string_view shortened : {std::string_view("d"), std::string_view("ll")}) {
-            std::string ending = std::string(apostrophe) + std::string(shortened);
-            if (lowered.size() > ending.size() && lowered.ends_with(ending) &&
-                isListedUpTo(lowered.substr(0, lowered.size() - ending.size()), commonest))
-                return true;
-        }
-    return false;
+    constexpr std::array<std::string_view, 4> endings{"'d", "'ll", "’d", "’ll"};
+    return std::any_of(endings.begin(), endings.end(), [&](std::string_view ending) {
+        return lowered.size() > ending.size() && lowered.ends_with(ending) &&
+               isListedUpTo(lowered.substr(0, lowered.size() - ending.size()), commonest);
+    });
 }
 
 bool SpellChecker::isLowerCaseTerm(std::string_view word) {

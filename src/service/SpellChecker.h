@@ -9,6 +9,7 @@
 
 #include <array>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -120,7 +121,14 @@ private:
     const nuspell::Dictionary* dictionary(Language& language);
     bool isMeantRareWord(const std::string& lowered);
     bool isSlipOfCommonWord(const std::string& lowered);
-    bool isSlipOfWordUpTo(const std::string& lowered, std::uint8_t rarest, double mostCost);
+    // A listed word at `rarest` or a commoner level, at most `mostCost` of a slip away.
+    struct SlipBound {
+        std::uint8_t rarest;
+        double mostCost;
+    };
+    // A common word one likely slip away: the test most of the rules share.
+    static constexpr SlipBound commonLikelySlip{20, 1.0};
+    bool isSlipOfListedWord(const std::string& lowered, std::initializer_list<SlipBound> bounds);
     // Whether the lists hold the lower-case word at `rarest` or a commoner level.
     bool isListedUpTo(std::string_view lowered, std::uint8_t rarest);
     bool isListedEnglish(std::string_view lowered);
