@@ -130,6 +130,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Install the bootloader on the filesystem with the debian-installer.",
              "Load usb-storage and start tftpd-hpa.",
              "Read the debconf variables, the syslog and the keymap.",
+             "The shutil module copies trees, heapq keeps a heap and pydoc shows the docs.",
              "You're a card which will have to be dealt with.",
              "Tell them that you're shopping for a laptop.",
              "Is there time to go there? It's noon.",
