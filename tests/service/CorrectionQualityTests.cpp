@@ -106,6 +106,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "The road went on far far away.",
              "What he had had was enough.",
              "It was a very very long day.",
+             "I told you you would like it.",
              "She is an honest woman with an hour to spare.",
              "He went to a university in a European city.",
              "Its colour is lovely and it's warm.",
