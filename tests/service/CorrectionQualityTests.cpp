@@ -107,6 +107,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "What he had had was enough.",
              "It was a very very long day.",
              "I told you you would like it.",
+             "We tasted the hors d'oeuvres.",
              "She is an honest woman with an hour to spare.",
              "He went to a university in a European city.",
              "Its colour is lovely and it's warm.",
