@@ -34,10 +34,8 @@ constexpr std::size_t fileBinsBytes = (std::size_t{1} << fileCodeBits) * sizeof(
 // The file keeps its logarithms to base 1.0001, pocketsphinx's own.
 const double log10OfFileBase = std::log10(1.0001);
 // A pair is kept when its log10 probability differs from what the word's own predicts by this much
-// (a factor of ten), a triple when it differs from what its last pair predicts by this (a factor of
-// two): the model's triples tell more, size for size, than its pairs.
-constexpr double tellingPair = 1.0;
-constexpr double tellingTriple = 0.3;
+// (a factor of two), a triple when it differs from what its last pair predicts by as much.
+constexpr double telling = 0.3;
 // A packed array ends with one more entry, for the last "next", and room for an 8-byte read.
 constexpr std::size_t readSlack = sizeof(std::uint64_t);
 
@@ -334,7 +332,7 @@ WordTable<std::uint32_t> readWords(Cursor& cursor, std::uint32_t count, const st
 // Copies the telling pairs and triples of `file` into `model`, keeping the file's order; a pair
 // that leads to a kept triple is kept too.
 void copyTelling(const Trie& file, EnglishLanguageModel::Model& model) {
-    auto differs = [](float a, float b, double telling) {
+    auto differs = [](float a, float b) {
         return std::abs(static_cast<double>(a - b)) * log10OfFileBase >= telling;
     };
     model.unigrams.assign(file.unigrams, file.unigrams + file.words + 1);
@@ -361,14 +359,14 @@ void copyTelling(const Trie& file, EnglishLanguageModel::Model& model) {
                 if (earlier >= file.words)
                     continue;
                 float predicted = file.pairBackoff(earlier, previous) + probability;
-                if (!differs(file.trigramProbability(triple), predicted, tellingTriple))
+                if (!differs(file.trigramProbability(triple), predicted))
                     continue;
                 triples.put(earlier, keptTriples.wordBits);
                 triples.put(keptCode(file.trigrams.code(triple, 0)), keptCodeBits);
                 ++keptTriples.entries;
             }
             float predicted = file.unigrams[previous].backoff + file.unigrams[word].probability;
-            bool kept = keptTriples.entries > firstTriple || differs(probability, predicted, tellingPair);
+            bool kept = keptTriples.entries > firstTriple || differs(probability, predicted);
             if (!kept)
                 continue;
             pairs.put(previous, keptPairs.wordBits);

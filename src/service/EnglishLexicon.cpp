@@ -147,7 +147,8 @@ bool EnglishLexicon::hasUnlistedWord(std::string_view phrase) {
 
 bool EnglishLexicon::isBorrowedPhrase(std::string_view phrase) {
     load();
-    return borrowedPhrases_.contains(phrase);
+    return borrowedPhrases_.contains(phrase) ||
+           (phrase.ends_with('s') && borrowedPhrases_.contains(phrase.substr(0, phrase.size() - 1)));
 }
 
 std::uint32_t EnglishLexicon::countOf(std::string_view lowerWord) const {

@@ -78,7 +78,8 @@ public:
     // Every such capitalised word.
     const std::vector<CapitalisedWord>& capitalisedWords();
     // Whether WordNet knows the phrase of lower-case words without accents, joined by spaces, and
-    // one of its words no list writes in lower case ("bona fide", "in vitro", "deja vu").
+    // one of its words no list writes in lower case ("bona fide", "in vitro", "deja vu"), or its
+    // plural ("hors d'oeuvres").
     bool isBorrowedPhrase(std::string_view phrase);
     // Whether the lower-case word is one of the rare words.
     bool isRare(std::string_view lowerWord);

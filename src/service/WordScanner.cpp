@@ -148,12 +148,17 @@ private:
                 std::size_t wordEnd = extendWord(position, end);
                 lastWord_ = text_.substr(start, wordEnd - start);
                 bool abbreviated = wordEnd < end && text_[wordEnd] == '.' && isLatinAbbreviation(lastWord_);
+                // "Ho! to the bottle", "Hey dol! merry dol!": after an exclamation, a word in
+                // lower case goes on with the sentence, as verse and chat write it.
+                if (exclaimed_ && u_islower(static_cast<UChar32>(c)))
+                    sentenceStart_ = false;
                 if (!abbreviated)
                     words_.push_back(Word{start, wordEnd, sentenceStart_});
                 sentenceStart_ = false;
                 position = wordEnd;
             } else if (isSentenceEnd(c) && !isAbbreviation(lastWord_) && !symbolsOnly) {
                 sentenceStart_ = true;
+                exclaimed_ = c == U'!';
                 endedHere = true;
             }
         }
@@ -192,6 +197,7 @@ private:
     std::vector<Word> words_;
     std::string_view lastWord_;
     bool sentenceStart_ = true;
+    bool exclaimed_ = false;
 };
 
 } // namespace

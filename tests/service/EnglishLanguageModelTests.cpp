@@ -150,8 +150,8 @@ protected:
                            {"cat", {-3.0, -0.3}}, {"sat", {-3.5, -0.2}}, {"the", {-1.2, -0.5}}};
         model_.bigrams = {{{"the", "cat"}, {-1.0, -0.25}},
                           {{"cat", "sat"}, {-1.5, -0.1}},
-                          // within a factor of ten of what "sat" alone predicts after "a": left out
-                          {{"a", "sat"}, {-3.2, -0.1}},
+                          // within a factor of two of what "sat" alone predicts after "a": left out
+                          {{"a", "sat"}, {-3.7, -0.1}},
                           {{"cat", "the"}, {-0.4, -0.35}},
                           {{"<s>", "the"}, {-0.3, -0.15}}};
         model_.trigrams = {{{"the", "cat", "sat"}, -0.4},

@@ -37,8 +37,10 @@ TEST_P(WordScannerTest, FindsTheWordsToCheck) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WordScannerTest,
     testing::Values(
-        ScanCase{
-            "punctuation", "Hello, world! (quietly)", {"Hello", "world", "quietly"}, {true, false, true}},
+        ScanCase{"punctuation",
+                 "Hello, world. (Quietly) Hi! so! Yes",
+                 {"Hello", "world", "Quietly", "Hi", "so", "Yes"},
+                 {true, false, true, false, false, true}},
         ScanCase{"joiners", "don't well-known l’homme end-", {"don't", "well-known", "l’homme", "end"}, {}},
         ScanCase{"codeAndNumbers", "see example.com, a@b.org, x_1, 2nd and /usr/bin", {"see", "and"}, {}},
         ScanCase{"codeShapes",
