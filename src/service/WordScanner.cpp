@@ -152,7 +152,7 @@ private:
                 // lower case goes on with the sentence, as verse and chat write it.
                 if (exclaimed_ && u_islower(static_cast<UChar32>(c)))
                     sentenceStart_ = false;
-                if (!abbreviated)
+                if (!abbreviated && !isBracketedPrefix(start, wordEnd, end))
                     words_.push_back(Word{start, wordEnd, sentenceStart_});
                 sentenceStart_ = false;
                 position = wordEnd;
@@ -162,6 +162,13 @@ private:
                 endedHere = true;
             }
         }
+    }
+
+    // "(im)personally", "(un)sets": a prefix the writer leaves to the reader, no word alone.
+    bool isBracketedPrefix(std::size_t begin, std::size_t wordEnd, std::size_t end) const {
+        std::size_t afterBracket = wordEnd + 1;
+        return begin > 0 && text_[begin - 1] == '(' && afterBracket < end && text_[wordEnd] == ')' &&
+               isLetter(next(text_, afterBracket));
     }
 
     // A mark in a chunk without letters is a symbol, not the end of a sentence: "related to ! in",
