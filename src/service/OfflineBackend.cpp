@@ -191,12 +191,15 @@ private:
                 // A slip with a close suggestion does not make the text unclear.
                 if (!suggestion || !isCloseSuggestion(original, suggestion->text))
                     ++unknownWords_;
-                if (suggestion) {
-                    // "monday": a word every writer capitalises, written in lower case.
-                    bool onlyCapitalised = textcase::lower(suggestion->text) == lowered;
+                // "monday": a word every writer capitalises, written in lower case. Not a symbol
+                // or an abbreviation of two letters: "the os module" is no "Os" (osmium).
+                bool onlyCapitalised = suggestion && textcase::lower(suggestion->text) == lowered;
+                constexpr std::size_t longestSymbol = 2;
+                if (onlyCapitalised && lowered.size() <= longestSymbol)
+                    suggestion.reset();
+                if (suggestion)
                     use(std::move(suggestion->text),
                         onlyCapitalised ? FixReason::capitalisedWord : FixReason::spelling);
-                }
             }
         }
         std::string result = replacement.value_or(std::string(original));
