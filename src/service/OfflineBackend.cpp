@@ -163,7 +163,8 @@ private:
         };
         std::string lowered = textcase::lower(original);
         std::optional<std::string> past = isEnglish() ? grammar_.irregularPast(lowered) : std::nullopt;
-        std::optional<std::string> pronoun = isEnglish() ? rules::pronounI(original) : std::nullopt;
+        std::optional<std::string> pronoun =
+            isEnglish() && !namesALetter(index) ? rules::pronounI(original) : std::nullopt;
         ++checkedWords_;
         if (past) {
             use(textcase::inCaseOf(*past, original), FixReason::irregularPast);
@@ -228,7 +229,8 @@ private:
             return true;
         if (isVietnamese() && (writtenWithoutMarks_ || isForeignToVietnamese(index, original)))
             return true;
-        if (isEnglish() && (isFormOfVerseOrSpeech(index, original) || isInBorrowedPhrase(index)))
+        if (isEnglish() &&
+            (isFormOfVerseOrSpeech(index, original) || isInBorrowedPhrase(index) || namesALetter(index)))
             return true;
         bool capitalised = wordCase == textcase::WordCase::capitalized;
         if (!capitalised || language_ == "de")
@@ -237,6 +239,15 @@ private:
             return !(isEnglish() && spelling_.isSlipOfCapitalisedWord(original));
         return recursAsName(index, original) || startsFullName(index) ||
                (index > 0 && std::find(titles.begin(), titles.end(), wordAt(index - 1)) != titles.end());
+    }
+
+    // "the i field", "whose i value": after an article or a possessive a lone "i" is a letter or
+    // a variable, not the writer.
+    bool namesALetter(std::size_t index) const {
+        constexpr std::array<std::string_view, 5> determiners{"the", "a", "an", "whose", "its"};
+        std::string before = textcase::lower(neighbour(index, -1));
+        return wordAt(index) == "i" &&
+               std::find(determiners.begin(), determiners.end(), before) != determiners.end();
     }
 
     // What the lists leave out of old and spoken English: "'tis" and "'twas" for "it is" and "it

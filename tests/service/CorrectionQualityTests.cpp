@@ -134,6 +134,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Read the debconf variables, the syslog and the keymap.",
              "The shutil module copies trees, heapq keeps a heap and pydoc shows the docs.",
              "Use the os module.",
+             "The i field holds the index.",
              "You're a card which will have to be dealt with.",
              "Tell them that you're shopping for a laptop.",
              "Is there time to go there? It's noon.",
