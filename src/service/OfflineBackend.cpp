@@ -245,9 +245,10 @@ private:
     // a variable, not the writer.
     bool namesALetter(std::size_t index) const {
         constexpr std::array<std::string_view, 5> determiners{"the", "a", "an", "whose", "its"};
+        if (wordAt(index) != "i")
+            return false;
         std::string before = textcase::lower(neighbour(index, -1));
-        return wordAt(index) == "i" &&
-               std::find(determiners.begin(), determiners.end(), before) != determiners.end();
+        return std::find(determiners.begin(), determiners.end(), before) != determiners.end();
     }
 
     // What the lists leave out of old and spoken English: "'tis" and "'twas" for "it is" and "it
