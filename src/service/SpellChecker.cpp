@@ -59,12 +59,31 @@ std::vector<std::string_view> hyphenParts(std::string_view word) {
     return parts;
 }
 
-// A word typed without a vowel is a word with its vowels left out ("hrd", "thng") only when the
-// correction adds nothing but vowels; otherwise it is a command or an abbreviation ("gpg",
-// "dpkg", "mbr").
+// Whether `candidate` is `lowered` with one of its letters struck for the vowel key beside it:
+// "thst" for "that", "frpm" for "from". Three letters are more likely an abbreviation ("pwd").
+bool isVowelKeyMissed(std::string_view lowered, std::string_view candidate) {
+    constexpr std::size_t shortest = 4;
+    if (lowered.size() < shortest || lowered.size() != candidate.size())
+        return false;
+    std::size_t differing = 0;
+    bool missedVowel = false;
+    for (std::size_t at = 0; at < lowered.size(); ++at) {
+        if (lowered[at] == candidate[at])
+            continue;
+        ++differing;
+        missedVowel = std::string_view("aeiou").find(candidate[at]) != std::string_view::npos &&
+                      SuggestionRanker::areNeighbourKeys(static_cast<unsigned char>(lowered[at]),
+                                                         static_cast<unsigned char>(candidate[at]));
+    }
+    return differing == 1 && missedVowel;
+}
+
+// A word typed without a vowel is a word with its vowels left out ("hrd", "thng") or one whose
+// vowel key was missed; otherwise it is a command or an abbreviation ("gpg", "dpkg", "mbr").
 bool isVowelsLeftOut(std::string_view lowered, std::string_view candidate) {
     return lowered.find_first_of("aeiouy") != std::string_view::npos ||
-           soundkey::consonantLetters(lowered) == soundkey::consonantLetters(candidate);
+           soundkey::consonantLetters(lowered) == soundkey::consonantLetters(candidate) ||
+           isVowelKeyMissed(lowered, candidate);
 }
 
 std::optional<Suggestion> rank(std::string_view word, std::vector<std::string> candidates) {
@@ -364,6 +383,13 @@ bool SpellChecker::isPrefixedName(std::string_view word) {
         english_.commonWordsStartingLike(lowered) > fewCommonWords)
         return false;
     std::string_view rest = std::string_view(lowered).substr(1);
+    // The key beside the first struck with it, before one of the commonest words, is a slip
+    // ("gthese", "qwith"); before a rarer one it may be a name ("tgamma", "dformats").
+    constexpr std::uint8_t commonest = 10;
+    if (SuggestionRanker::areNeighbourKeys(static_cast<unsigned char>(lowered[0]),
+                                           static_cast<unsigned char>(lowered[1])) &&
+        isListedUpTo(rest, commonest))
+        return false;
     return (isListedEnglish(rest) || terms_.contains(rest)) && !isSlipOfCommonWord(lowered);
 }
 

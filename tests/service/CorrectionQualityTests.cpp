@@ -45,6 +45,9 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"I wull come soon.", "I will come soon."},
         {"Read tish book.", "Read this book."},
         {"It was hrd to say.", "It was hard to say."},
+        // A vowel's key missed for the one beside it.
+        {"Note thst it returns bytes.", "Note that it returns bytes."},
+        {"It reads frpm the command line.", "It reads from the command line."},
         {"Keep it in minde.", "Keep it in mind."},
         {"Format the partician first.", "Format the partition first."},
         // Spelled as it is said.
@@ -418,6 +421,8 @@ TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
     for (const std::string text : {
              "Run ctags, start gcloud and the xtree viewer, and link with pthreads.",
              "Link it with libssl, as perlapi says.",
+             // The key beside the first before a word less common than "these".
+             "Call tgamma on the dformats.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
@@ -425,6 +430,9 @@ TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
         {"No more is nneeded.", "No more is needed."},
         {"Please rwite it down.", "Please write it down."},
         {"Read the paramers first.", "Read the parameters first."},
+        // The key beside the first struck with it.
+        {"Many of gthese methods can fail.", "Many of these methods can fail."},
+        {"He soared qwith an undaunted wing.", "He soared with an undaunted wing."},
     });
 }
 
