@@ -423,6 +423,7 @@ TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
              "Link it with libssl, as perlapi says.",
              // The key beside the first before a word less common than "these".
              "Call tgamma on the dformats.",
+             "Call fclose after fopen, and perror when it fails.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
