@@ -219,7 +219,8 @@ bool SpellChecker::isMeantRareWord(const std::string& lowered) {
     constexpr std::uint32_t fewestDocuments = 2;
     return english_.isRare(lowered) && wordsRunTogether(lowered).empty() &&
            (counts_.documents(lowered) >= fewestDocuments ||
-            !isSlipOfListedWord(lowered, {commonLikelySlip, fairlyCommonCloseSlip}));
+            (!isSlipOfListedWord(lowered, {commonLikelySlip, fairlyCommonCloseSlip}) &&
+             !isFirstKeySlip(lowered)));
 }
 
 bool SpellChecker::isSlipOfCommonWord(const std::string& lowered) {
@@ -375,6 +376,25 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
 // "gcloud", "xtree", "pthreads", "lvalue": a letter that names a program's family or kind before a
 // word. A slip seldom puts before a word a letter that so few words begin with, unless it doubles
 // the first ("nneeded") or swaps the first two ("rwite").
+// The key beside the first struck with it or for it, in one of the commonest words: "gthese" and
+// "qwith", "xlass" and "qhere". A rarer word after a letter may be a name ("tgamma", "dformats").
+bool SpellChecker::isFirstKeySlip(const std::string& lowered) {
+    constexpr std::uint8_t commonest = 10;
+    auto beside = [](char a, char b) {
+        return SuggestionRanker::areNeighbourKeys(static_cast<unsigned char>(a),
+                                                  static_cast<unsigned char>(b));
+    };
+    if (beside(lowered[0], lowered[1]) && isListedUpTo(std::string_view(lowered).substr(1), commonest))
+        return true;
+    std::string struck = lowered;
+    for (char key = 'a'; key <= 'z'; ++key) {
+        struck[0] = key;
+        if (beside(lowered[0], key) && isListedUpTo(struck, commonest))
+            return true;
+    }
+    return false;
+}
+
 bool SpellChecker::isPrefixedName(std::string_view word) {
     constexpr std::size_t shortestWord = 4;
     constexpr std::size_t fewCommonWords = 10;
@@ -382,14 +402,9 @@ bool SpellChecker::isPrefixedName(std::string_view word) {
     if (lowered.size() <= shortestWord || lowered[0] == lowered[1] ||
         english_.commonWordsStartingLike(lowered) > fewCommonWords)
         return false;
-    std::string_view rest = std::string_view(lowered).substr(1);
-    // The key beside the first struck with it, before one of the commonest words, is a slip
-    // ("gthese", "qwith"); before a rarer one it may be a name ("tgamma", "dformats").
-    constexpr std::uint8_t commonest = 10;
-    if (SuggestionRanker::areNeighbourKeys(static_cast<unsigned char>(lowered[0]),
-                                           static_cast<unsigned char>(lowered[1])) &&
-        isListedUpTo(rest, commonest))
+    if (isFirstKeySlip(lowered))
         return false;
+    std::string_view rest = std::string_view(lowered).substr(1);
     return (isListedEnglish(rest) || terms_.contains(rest)) && !isSlipOfCommonWord(lowered);
 }
 

@@ -81,6 +81,7 @@ public:
     bool isLowerCaseTerm(std::string_view word);
     // "gcloud", "xtree", "lvalue": a letter said by its name before a word.
     bool isPrefixedName(std::string_view word);
+    bool isFirstKeySlip(const std::string& lowered);
     // The best replacement. English ranks the listed words up to two edits away by the
     // likelihood of the slip, how common each is and how likely between the words around it, and
     // looks three edits away only when none of them is a likely slip; a

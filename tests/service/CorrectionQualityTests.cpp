@@ -431,9 +431,11 @@ TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
         {"No more is nneeded.", "No more is needed."},
         {"Please rwite it down.", "Please write it down."},
         {"Read the paramers first.", "Read the parameters first."},
-        // The key beside the first struck with it.
+        // The key beside the first struck with it or for it.
         {"Many of gthese methods can fail.", "Many of these methods can fail."},
         {"He soared qwith an undaunted wing.", "He soared with an undaunted wing."},
+        {"The handler xlass is located in the module.", "The handler class is located in the module."},
+        {"See the accessors described in ghis section.", "See the accessors described in this section."},
     });
 }
 
