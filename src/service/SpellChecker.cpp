@@ -213,14 +213,25 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
 // from it ("neds" for "needs", "inro" for "into", "tath" for "that"), a fairly common one a closer
 // slip still (a doubled letter dropped in "ballons", an "e" left off in "handsom"), or it is two words
 // run together ("aswell"). One the counted prose writes in several documents is meant whatever is
-// near it ("codec" beside "code").
+// near it ("codec" beside "code", "sed" beside "set"), unless it is a likely slip of a word written
+// far more than any other ("tis" for "this").
 bool SpellChecker::isMeantRareWord(const std::string& lowered) {
     constexpr SlipBound fairlyCommonCloseSlip{35, 0.6};
     constexpr std::uint32_t fewestDocuments = 2;
     return english_.isRare(lowered) && wordsRunTogether(lowered).empty() &&
-           (counts_.documents(lowered) >= fewestDocuments ||
-            (!isSlipOfListedWord(lowered, {commonLikelySlip, fairlyCommonCloseSlip}) &&
-             !isFirstKeySlip(lowered)));
+           (counts_.documents(lowered) >= fewestDocuments
+                ? !isSlipOfMostWrittenWord(lowered)
+                : !isSlipOfListedWord(lowered, {commonLikelySlip, fairlyCommonCloseSlip}) &&
+                      !isFirstKeySlip(lowered));
+}
+
+bool SpellChecker::isSlipOfMostWrittenWord(const std::string& lowered) {
+    constexpr std::uint32_t mostWritten = 5000;
+    std::vector<std::string> near = english_.near(lowered, 1);
+    return std::any_of(near.begin(), near.end(), [&](const std::string& candidate) {
+        return counts_.count(candidate) >= mostWritten &&
+               SuggestionRanker::slipCost(lowered, candidate) <= commonLikelySlip.mostCost;
+    });
 }
 
 bool SpellChecker::isSlipOfCommonWord(const std::string& lowered) {

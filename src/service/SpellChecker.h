@@ -130,6 +130,7 @@ private:
     // A common word one likely slip away: the test most of the rules share.
     static constexpr SlipBound commonLikelySlip{20, 1.0};
     bool isSlipOfListedWord(const std::string& lowered, std::initializer_list<SlipBound> bounds);
+    bool isSlipOfMostWrittenWord(const std::string& lowered);
     // Whether the lists hold the lower-case word at `rarest` or a commoner level.
     bool isListedUpTo(std::string_view lowered, std::uint8_t rarest);
     bool isListedEnglish(std::string_view lowered);

@@ -391,10 +391,14 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
              "He is a real conversation stifler.",
              "Come to my arms, my beamish boy!",
              "The partitioner is fairly versatile, and you can preseed it.",
+             // Written in several documents, though a common word is one slip away.
+             "Filter it through sed, and name the codec.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
         {"The plant neds water.", "The plant needs water."},
+        // Unless that word is written far more than any other.
+        {"In tis case the data is lost.", "In this case the data is lost."},
         {"Threw his cigarette inro the stream.", "Threw his cigarette into the stream."},
         // A letter moved past two others is one slip too.
         {"I think tath it works.", "I think that it works."},
