@@ -59,12 +59,31 @@ std::vector<std::string_view> hyphenParts(std::string_view word) {
     return parts;
 }
 
-// A word typed without a vowel is a word with its vowels left out ("hrd", "thng") only when the
-// correction adds nothing but vowels; otherwise it is a command or an abbreviation ("gpg",
-// "dpkg", "mbr").
+// Whether `candidate` is `lowered` with one of its letters struck for the vowel key beside it:
+// "thst" for "that", "frpm" for "from". Three letters are more likely an abbreviation ("pwd").
+bool isVowelKeyMissed(std::string_view lowered, std::string_view candidate) {
+    constexpr std::size_t shortest = 4;
+    if (lowered.size() < shortest || lowered.size() != candidate.size())
+        return false;
+    std::size_t differing = 0;
+    bool missedVowel = false;
+    for (std::size_t at = 0; at < lowered.size(); ++at) {
+        if (lowered[at] == candidate[at])
+            continue;
+        ++differing;
+        missedVowel = std::string_view("aeiou").find(candidate[at]) != std::string_view::npos &&
+                      SuggestionRanker::areNeighbourKeys(static_cast<unsigned char>(lowered[at]),
+                                                         static_cast<unsigned char>(candidate[at]));
+    }
+    return differing == 1 && missedVowel;
+}
+
+// A word typed without a vowel is a word with its vowels left out ("hrd", "thng") or one whose
+// vowel key was missed; otherwise it is a command or an abbreviation ("gpg", "dpkg", "mbr").
 bool isVowelsLeftOut(std::string_view lowered, std::string_view candidate) {
     return lowered.find_first_of("aeiouy") != std::string_view::npos ||
-           soundkey::consonantLetters(lowered) == soundkey::consonantLetters(candidate);
+           soundkey::consonantLetters(lowered) == soundkey::consonantLetters(candidate) ||
+           isVowelKeyMissed(lowered, candidate);
 }
 
 std::optional<Suggestion> rank(std::string_view word, std::vector<std::string> candidates) {
@@ -194,13 +213,25 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
 // from it ("neds" for "needs", "inro" for "into", "tath" for "that"), a fairly common one a closer
 // slip still (a doubled letter dropped in "ballons", an "e" left off in "handsom"), or it is two words
 // run together ("aswell"). One the counted prose writes in several documents is meant whatever is
-// near it ("codec" beside "code").
+// near it ("codec" beside "code", "sed" beside "set"), unless it is a likely slip of a word written
+// far more than any other ("tis" for "this").
 bool SpellChecker::isMeantRareWord(const std::string& lowered) {
     constexpr SlipBound fairlyCommonCloseSlip{35, 0.6};
     constexpr std::uint32_t fewestDocuments = 2;
     return english_.isRare(lowered) && wordsRunTogether(lowered).empty() &&
-           (counts_.documents(lowered) >= fewestDocuments ||
-            !isSlipOfListedWord(lowered, {commonLikelySlip, fairlyCommonCloseSlip}));
+           (counts_.documents(lowered) >= fewestDocuments
+                ? !isSlipOfMostWrittenWord(lowered)
+                : !isSlipOfListedWord(lowered, {commonLikelySlip, fairlyCommonCloseSlip}) &&
+                      !isFirstKeySlip(lowered));
+}
+
+bool SpellChecker::isSlipOfMostWrittenWord(const std::string& lowered) {
+    constexpr std::uint32_t mostWritten = 5000;
+    std::vector<std::string> near = english_.near(lowered, 1);
+    return std::any_of(near.begin(), near.end(), [&](const std::string& candidate) {
+        return counts_.count(candidate) >= mostWritten &&
+               SuggestionRanker::slipCost(lowered, candidate) <= commonLikelySlip.mostCost;
+    });
 }
 
 bool SpellChecker::isSlipOfCommonWord(const std::string& lowered) {
@@ -356,12 +387,33 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
 // "gcloud", "xtree", "pthreads", "lvalue": a letter that names a program's family or kind before a
 // word. A slip seldom puts before a word a letter that so few words begin with, unless it doubles
 // the first ("nneeded") or swaps the first two ("rwite").
+// The key beside the first struck with it or for it, in one of the commonest words: "gthese" and
+// "qwith", "xlass" and "qhere". A rarer word after a letter may be a name ("tgamma", "dformats").
+bool SpellChecker::isFirstKeySlip(const std::string& lowered) {
+    constexpr std::uint8_t commonest = 10;
+    auto beside = [](char a, char b) {
+        return SuggestionRanker::areNeighbourKeys(static_cast<unsigned char>(a),
+                                                  static_cast<unsigned char>(b));
+    };
+    if (beside(lowered[0], lowered[1]) && isListedUpTo(std::string_view(lowered).substr(1), commonest))
+        return true;
+    std::string struck = lowered;
+    for (char key = 'a'; key <= 'z'; ++key) {
+        struck[0] = key;
+        if (beside(lowered[0], key) && isListedUpTo(struck, commonest))
+            return true;
+    }
+    return false;
+}
+
 bool SpellChecker::isPrefixedName(std::string_view word) {
     constexpr std::size_t shortestWord = 4;
     constexpr std::size_t fewCommonWords = 10;
     std::string lowered = textcase::lower(word);
     if (lowered.size() <= shortestWord || lowered[0] == lowered[1] ||
         english_.commonWordsStartingLike(lowered) > fewCommonWords)
+        return false;
+    if (isFirstKeySlip(lowered))
         return false;
     std::string_view rest = std::string_view(lowered).substr(1);
     return (isListedEnglish(rest) || terms_.contains(rest)) && !isSlipOfCommonWord(lowered);

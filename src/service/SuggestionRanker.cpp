@@ -32,29 +32,6 @@ bool isVowel(char16_t c) {
     return std::u16string_view(u"aeiouy").find(c) != std::u16string_view::npos;
 }
 
-bool areNeighbourKeys(char16_t a, char16_t b) {
-    int rowA = -1, rowB = -1, columnA = 0, columnB = 0;
-    for (int row = 0; row < 3; ++row) {
-        std::size_t at = keyboardRows[static_cast<std::size_t>(row)].find(static_cast<char>(a));
-        std::size_t bt = keyboardRows[static_cast<std::size_t>(row)].find(static_cast<char>(b));
-        if (a < 128 && at != std::string_view::npos) {
-            rowA = row;
-            columnA = static_cast<int>(at);
-        }
-        if (b < 128 && bt != std::string_view::npos) {
-            rowB = row;
-            columnB = static_cast<int>(bt);
-        }
-    }
-    if (rowA < 0 || rowB < 0 || std::abs(rowA - rowB) > 1)
-        return false;
-    // Each row sits half a key right of the one above: "w" touches "a" and "s".
-    int offset = columnB - columnA;
-    if (rowA == rowB)
-        return std::abs(offset) == 1;
-    return rowB > rowA ? (offset == -1 || offset == 0) : (offset == 0 || offset == 1);
-}
-
 // Letters that stand for the same sound.
 bool soundAlike(char16_t a, char16_t b) {
     constexpr std::array<std::u16string_view, 9> groups{u"ck", u"cs", u"sz", u"iy", u"gk",
@@ -127,15 +104,38 @@ double substitutionCost(char16_t typed, char16_t meant) {
         return 0;
     // A vowel for the key beside it ("wull" for "will") is a slip of the finger and of the ear.
     if (isVowel(typed) && isVowel(meant))
-        return areNeighbourKeys(typed, meant) ? 0.5 : 0.6;
+        return SuggestionRanker::areNeighbourKeys(typed, meant) ? 0.5 : 0.6;
     if (soundAlike(typed, meant))
         return 0.6;
-    if (areNeighbourKeys(typed, meant))
+    if (SuggestionRanker::areNeighbourKeys(typed, meant))
         return 0.8;
     return 1.2;
 }
 
 } // namespace
+
+bool SuggestionRanker::areNeighbourKeys(char16_t a, char16_t b) {
+    int rowA = -1, rowB = -1, columnA = 0, columnB = 0;
+    for (int row = 0; row < 3; ++row) {
+        std::size_t at = keyboardRows[static_cast<std::size_t>(row)].find(static_cast<char>(a));
+        std::size_t bt = keyboardRows[static_cast<std::size_t>(row)].find(static_cast<char>(b));
+        if (a < 128 && at != std::string_view::npos) {
+            rowA = row;
+            columnA = static_cast<int>(at);
+        }
+        if (b < 128 && bt != std::string_view::npos) {
+            rowB = row;
+            columnB = static_cast<int>(bt);
+        }
+    }
+    if (rowA < 0 || rowB < 0 || std::abs(rowA - rowB) > 1)
+        return false;
+    // Each row sits half a key right of the one above: "w" touches "a" and "s".
+    int offset = columnB - columnA;
+    if (rowA == rowB)
+        return std::abs(offset) == 1;
+    return rowB > rowA ? (offset == -1 || offset == 0) : (offset == 0 || offset == 1);
+}
 
 double SuggestionRanker::slipCost(std::string_view typedText, std::string_view meantText) {
     std::u16string typed = unicode::toUtf16(typedText);

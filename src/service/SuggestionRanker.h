@@ -22,6 +22,8 @@ public:
     static double slipCost(std::string_view typed, std::string_view meant);
     // Up to this score a candidate is a likely slip; past it, a guess.
     static constexpr double likelySlip = 2.0;
+    // Whether the two keys touch on a QWERTY keyboard.
+    static bool areNeighbourKeys(char16_t a, char16_t b);
 
     // The two words either side of the typed one, in lower case; empty where there is none.
     struct Context {

@@ -45,6 +45,9 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"I wull come soon.", "I will come soon."},
         {"Read tish book.", "Read this book."},
         {"It was hrd to say.", "It was hard to say."},
+        // A vowel's key missed for the one beside it.
+        {"Note thst it returns bytes.", "Note that it returns bytes."},
+        {"It reads frpm the command line.", "It reads from the command line."},
         {"Keep it in minde.", "Keep it in mind."},
         {"Format the partician first.", "Format the partition first."},
         // Spelled as it is said.
@@ -388,10 +391,14 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
              "He is a real conversation stifler.",
              "Come to my arms, my beamish boy!",
              "The partitioner is fairly versatile, and you can preseed it.",
+             // Written in several documents, though a common word is one slip away.
+             "Filter it through sed, and name the codec.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
         {"The plant neds water.", "The plant needs water."},
+        // Unless that word is written far more than any other.
+        {"In tis case the data is lost.", "In this case the data is lost."},
         {"Threw his cigarette inro the stream.", "Threw his cigarette into the stream."},
         // A letter moved past two others is one slip too.
         {"I think tath it works.", "I think that it works."},
@@ -418,6 +425,9 @@ TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
     for (const std::string text : {
              "Run ctags, start gcloud and the xtree viewer, and link with pthreads.",
              "Link it with libssl, as perlapi says.",
+             // The key beside the first before a word less common than "these".
+             "Call tgamma on the dformats.",
+             "Call fclose after fopen, and perror when it fails.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
@@ -425,6 +435,11 @@ TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
         {"No more is nneeded.", "No more is needed."},
         {"Please rwite it down.", "Please write it down."},
         {"Read the paramers first.", "Read the parameters first."},
+        // The key beside the first struck with it or for it.
+        {"Many of gthese methods can fail.", "Many of these methods can fail."},
+        {"He soared qwith an undaunted wing.", "He soared with an undaunted wing."},
+        {"The handler xlass is located in the module.", "The handler class is located in the module."},
+        {"See the accessors described in ghis section.", "See the accessors described in this section."},
     });
 }
 
