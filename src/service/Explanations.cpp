@@ -53,6 +53,9 @@ std::string Explanations::why(FixReason reason) const {
     case FixReason::irregularPast:
         return vietnamese_ ? "Động từ bất quy tắc: dạng quá khứ khác."
                            : "Irregular verb: it has its own past form.";
+    case FixReason::baseForm:
+        return vietnamese_ ? "Sau động từ khuyết thiếu hoặc “to” là động từ nguyên mẫu."
+                           : "After a modal verb or “to” comes the base form of the verb.";
     case FixReason::pronounI:
         return vietnamese_ ? "Đại từ “I” luôn viết hoa." : "The pronoun “I” is always a capital letter.";
     case FixReason::sentenceCapital:
@@ -120,6 +123,12 @@ std::string Explanations::rule(FixReason reason) const {
                    ? "“would've”, “should've” là “would have”, “should have”; “of” chỉ nghe giống “'ve”."
                    : "“would've” and “should've” are “would have” and “should have”; “of” only sounds "
                      "like “'ve”.";
+    case FixReason::baseForm:
+        return vietnamese_
+                   ? "“can”, “will”, “should” và “to” đi với động từ nguyên mẫu, không phải dạng quá khứ: "
+                     "“can become”, “to buy”."
+                   : "“can”, “will”, “should” and “to” take the base form of a verb, not its past: “can "
+                     "become”, “to buy”.";
     case FixReason::participle:
         return vietnamese_ ? "Thì hoàn thành dùng “have” với quá khứ phân từ: “had gone”, “have written”."
                            : "The perfect tenses join “have” to the past participle: “had gone”, “have "

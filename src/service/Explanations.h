@@ -10,6 +10,7 @@ namespace clarivo::service {
 enum class FixReason {
     spelling,
     irregularPast,
+    baseForm,
     pronounI,
     sentenceCapital,
     capitalisedWord,

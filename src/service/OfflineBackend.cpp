@@ -163,10 +163,14 @@ private:
         };
         std::string lowered = textcase::lower(original);
         std::optional<std::string> past = isEnglish() ? grammar_.irregularPast(lowered) : std::nullopt;
+        std::optional<std::string> base =
+            past && wantsBaseForm(index) ? baseOfRegularPast(lowered) : std::nullopt;
         std::optional<std::string> pronoun =
             isEnglish() && !namesALetter(index) ? rules::pronounI(original) : std::nullopt;
         ++checkedWords_;
-        if (past) {
+        if (base) {
+            use(textcase::inCaseOf(*base, original), FixReason::baseForm);
+        } else if (past) {
             use(textcase::inCaseOf(*past, original), FixReason::irregularPast);
         } else if (pronoun) {
             use(*pronoun, FixReason::pronounI);
@@ -239,6 +243,27 @@ private:
             return !(isEnglish() && spelling_.isSlipOfCapitalisedWord(original));
         return recursAsName(index, original) || startsFullName(index) ||
                (index > 0 && std::find(titles.begin(), titles.end(), wordAt(index - 1)) != titles.end());
+    }
+
+    // "can becomed", "to buyed": after a modal or "to" the base form is meant, not the past.
+    bool wantsBaseForm(std::size_t index) const {
+        std::string before = textcase::lower(neighbour(index, -1));
+        return before == "to" || grammar_.sets().modal.contains(before);
+    }
+
+    // The verb a regular-looking past was made from: "becomed" of "become", "buyed" of "buy",
+    // "runned" of "run".
+    std::optional<std::string> baseOfRegularPast(const std::string& lowered) const {
+        if (!lowered.ends_with("ed"))
+            return std::nullopt;
+        std::string stem = lowered.substr(0, lowered.size() - 2);
+        bool doubled = stem.size() > 2 && stem.back() == stem[stem.size() - 2];
+        for (std::string base :
+             {stem + "e", stem, doubled ? stem.substr(0, stem.size() - 1) : std::string()}) {
+            if (!base.empty() && spelling_.isCorrect(language_, base))
+                return base;
+        }
+        return std::nullopt;
     }
 
     // "the i field", "whose i value": after an article or a possessive a lone "i" is a letter or

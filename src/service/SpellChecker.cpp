@@ -650,6 +650,27 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word,
     return Suggestion{textcase::inCaseOf(text, word), best.cost};
 }
 
+// "elxse's": the possessive of a misspelled word is that of its correction, where the lists hold
+// no likely slip of the whole ("else's").
+std::optional<Suggestion> SpellChecker::suggestPossessive(std::string_view word,
+                                                          SuggestionRanker::Context around) {
+    constexpr std::size_t shortestStem = 2;
+    for (std::string_view ending : {std::string_view("'s"), std::string_view("’s")}) {
+        if (word.size() < ending.size() + shortestStem || !word.ends_with(ending))
+            continue;
+        std::string_view stem = word.substr(0, word.size() - ending.size());
+        if (isCorrect("en", stem))
+            return std::nullopt;
+        std::optional<Suggestion> suggestion = stem.find('-') == std::string_view::npos
+                                                   ? suggestEnglish(stem, around)
+                                                   : suggestHyphenated(stem, around);
+        if (suggestion)
+            suggestion->text += ending;
+        return suggestion;
+    }
+    return std::nullopt;
+}
+
 std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::string_view word,
                                                 SuggestionRanker::Context around) {
     Language* language = find(code);
@@ -658,9 +679,15 @@ std::optional<Suggestion> SpellChecker::suggest(std::string_view code, std::stri
         unicode::graphemeCount(word, maxSuggestedLength) > maxSuggestedLength)
         return std::nullopt;
     // An English word's answer depends on its neighbours; its candidates are cached.
-    if (code == "en")
-        return word.find('-') == std::string_view::npos ? suggestEnglish(word, around)
-                                                        : suggestHyphenated(word, around);
+    if (code == "en") {
+        std::optional<Suggestion> whole = word.find('-') == std::string_view::npos
+                                              ? suggestEnglish(word, around)
+                                              : suggestHyphenated(word, around);
+        if (whole && whole->cost <= SuggestionRanker::likelySlip)
+            return whole;
+        std::optional<Suggestion> possessive = suggestPossessive(word, around);
+        return possessive ? possessive : whole;
+    }
     std::string key(word);
     if (std::optional<std::optional<Suggestion>> cached = language->suggested.find(key))
         return *cached;

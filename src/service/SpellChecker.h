@@ -147,6 +147,7 @@ private:
     bool isHyphenPart(std::string_view part);
     bool isHyphenatedWord(std::string_view word);
     std::optional<Suggestion> suggestHyphenated(std::string_view word, SuggestionRanker::Context around);
+    std::optional<Suggestion> suggestPossessive(std::string_view word, SuggestionRanker::Context around);
     std::vector<Suggestion> englishCandidates(const std::string& lowered);
     // The words every writer capitalises that are a likely slip from the lower-case word, in lower
     // case and scored; the chosen one gets its capital from `EnglishLexicon::capitalisedForm`.

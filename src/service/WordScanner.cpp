@@ -1,5 +1,7 @@
 #include "service/WordScanner.h"
 
+#include "service/TextCase.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -65,6 +67,29 @@ bool startsLikeOptionOrFileEnding(std::string_view chunk) {
            std::isalpha(static_cast<unsigned char>(chunk[letterAt]));
 }
 
+// "read/write", "and/or", "(input/output)": two or three words of letters a slash joins, not a path.
+bool isSlashJoinedWords(std::string_view chunk) {
+    constexpr std::size_t shortestPart = 2;
+    constexpr std::size_t mostParts = 3;
+    std::size_t first = chunk.find_first_not_of("(\"'[");
+    std::size_t last = chunk.find_last_not_of(".,;:!?)\"']");
+    if (first == std::string_view::npos || last == std::string_view::npos || last < first)
+        return false;
+    std::string_view joined = chunk.substr(first, last - first + 1);
+    std::size_t parts = 0;
+    for (std::size_t begin = 0; begin <= joined.size(); ++parts) {
+        std::size_t slash = std::min(joined.find('/', begin), joined.size());
+        std::string_view part = joined.substr(begin, slash - begin);
+        // A capital inside a part is code: "maxp/numGlyphs".
+        bool letters = std::all_of(part.begin(), part.end(),
+                                   [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+        if (part.size() < shortestPart || !letters || textcase::caseOf(part) == textcase::WordCase::mixed)
+            return false;
+        begin = slash + 1;
+    }
+    return parts >= 2 && parts <= mostParts;
+}
+
 bool looksLikeCode(std::string_view chunk) {
     // A call ("fileno()"), a module ("IO::Handle"), a variable ("$HOME").
     constexpr std::array<std::string_view, 6> codeMarks{"://", "www.", "()", "::", "$", "%"};
@@ -72,10 +97,11 @@ bool looksLikeCode(std::string_view chunk) {
                     [&](std::string_view mark) { return chunk.find(mark) != std::string_view::npos; }) ||
         startsLikeOptionOrFileEnding(chunk))
         return true;
+    bool slashJoinsWords = isSlashJoinedWords(chunk);
     for (std::size_t index = 0; index < chunk.size(); ++index) {
         char c = chunk[index];
-        if ((c >= '0' && c <= '9') || c == '@' || c == '/' || c == '\\' || c == '_' || c == '#' || c == '=' ||
-            c == '<' || c == '>' || c == '{' || c == '}')
+        if ((c == '/' && !slashJoinsWords) || (c >= '0' && c <= '9') || c == '@' || c == '\\' || c == '_' ||
+            c == '#' || c == '=' || c == '<' || c == '>' || c == '{' || c == '}')
             return true;
         // A dot inside a token: example.com, e.g., cron.*; not one before a closing quote or bracket.
         if (c == '.' && index > 0 && index + 1 < chunk.size() &&

@@ -48,6 +48,10 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         // A vowel's key missed for the one beside it.
         {"Note thst it returns bytes.", "Note that it returns bytes."},
         {"It reads frpm the command line.", "It reads from the command line."},
+        // Words a slash joins are words.
+        {"Open it for read/writte access.", "Open it for read/write access."},
+        // The possessive of a slip is that of its correction, which the lists may lack.
+        {"Exporting on someone elxse's behalf is harder.", "Exporting on someone else's behalf is harder."},
         {"Keep it in minde.", "Keep it in mind."},
         {"Format the partician first.", "Format the partition first."},
         // Spelled as it is said.
