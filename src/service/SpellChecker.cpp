@@ -384,13 +384,12 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
     });
 }
 
-// "gcloud", "xtree", "pthreads", "lvalue": a letter that names a program's family or kind before a
-// word. A slip seldom puts before a word a letter that so few words begin with, unless it doubles
-// the first ("nneeded") or swaps the first two ("rwite").
 // The key beside the first struck with it or for it, in one of the commonest words: "gthese" and
 // "qwith", "xlass" and "qhere". A rarer word after a letter may be a name ("tgamma", "dformats").
 bool SpellChecker::isFirstKeySlip(const std::string& lowered) {
     constexpr std::uint8_t commonest = 10;
+    if (lowered.size() < 2)
+        return false;
     auto beside = [](char a, char b) {
         return SuggestionRanker::areNeighbourKeys(static_cast<unsigned char>(a),
                                                   static_cast<unsigned char>(b));
@@ -406,6 +405,9 @@ bool SpellChecker::isFirstKeySlip(const std::string& lowered) {
     return false;
 }
 
+// "gcloud", "xtree", "pthreads", "lvalue": a letter that names a program's family or kind before a
+// word. A slip seldom puts before a word a letter that so few words begin with, unless it doubles
+// the first ("nneeded") or swaps the first two ("rwite").
 bool SpellChecker::isPrefixedName(std::string_view word) {
     constexpr std::size_t shortestWord = 4;
     constexpr std::size_t fewCommonWords = 10;

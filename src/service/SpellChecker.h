@@ -81,7 +81,6 @@ public:
     bool isLowerCaseTerm(std::string_view word);
     // "gcloud", "xtree", "lvalue": a letter said by its name before a word.
     bool isPrefixedName(std::string_view word);
-    bool isFirstKeySlip(const std::string& lowered);
     // The best replacement. English ranks the listed words up to two edits away by the
     // likelihood of the slip, how common each is and how likely between the words around it, and
     // looks three edits away only when none of them is a likely slip; a
@@ -131,6 +130,7 @@ private:
     static constexpr SlipBound commonLikelySlip{20, 1.0};
     bool isSlipOfListedWord(const std::string& lowered, std::initializer_list<SlipBound> bounds);
     bool isSlipOfMostWrittenWord(const std::string& lowered);
+    bool isFirstKeySlip(const std::string& lowered);
     // Whether the lists hold the lower-case word at `rarest` or a commoner level.
     bool isListedUpTo(std::string_view lowered, std::uint8_t rarest);
     bool isListedEnglish(std::string_view lowered);
