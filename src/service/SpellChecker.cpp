@@ -384,8 +384,9 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
     });
 }
 
-// The key beside the first struck with it or for it, in one of the commonest words: "gthese" and
-// "qwith", "xlass" and "qhere". A rarer word after a letter may be a name ("tgamma", "dformats").
+// The key beside the first struck with it or for it, or the first key missed, in one of the
+// commonest words: "gthese" and "qwith", "xlass" and "qhere", "ystem". A rarer word after a letter
+// may be a name ("tgamma", "dformats").
 bool SpellChecker::isFirstKeySlip(const std::string& lowered) {
     constexpr std::uint8_t commonest = 10;
     if (lowered.size() < 2)
@@ -397,9 +398,11 @@ bool SpellChecker::isFirstKeySlip(const std::string& lowered) {
     if (beside(lowered[0], lowered[1]) && isListedUpTo(std::string_view(lowered).substr(1), commonest))
         return true;
     std::string struck = lowered;
+    std::string missed = " " + lowered;
     for (char key = 'a'; key <= 'z'; ++key) {
         struck[0] = key;
-        if (beside(lowered[0], key) && isListedUpTo(struck, commonest))
+        missed[0] = key;
+        if ((beside(lowered[0], key) && isListedUpTo(struck, commonest)) || isListedUpTo(missed, commonest))
             return true;
     }
     return false;

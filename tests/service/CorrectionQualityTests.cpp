@@ -444,6 +444,9 @@ TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
         {"He soared qwith an undaunted wing.", "He soared with an undaunted wing."},
         {"The handler xlass is located in the module.", "The handler class is located in the module."},
         {"See the accessors described in ghis section.", "See the accessors described in this section."},
+        // Or the first key missed.
+        {"Part of the nformation is lost.", "Part of the information is lost."},
+        {"As escribed in the manual, it works.", "As described in the manual, it works."},
     });
 }
 
