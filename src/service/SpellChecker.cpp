@@ -388,21 +388,21 @@ bool SpellChecker::isWrittenTerm(const std::string& lowered) {
 // commonest words: "gthese" and "qwith", "xlass" and "qhere", "ystem". A rarer word after a letter
 // may be a name ("tgamma", "dformats").
 bool SpellChecker::isFirstKeySlip(const std::string& lowered) {
-    constexpr std::uint8_t commonest = 10;
     if (lowered.size() < 2)
         return false;
     auto beside = [](char a, char b) {
         return SuggestionRanker::areNeighbourKeys(static_cast<unsigned char>(a),
                                                   static_cast<unsigned char>(b));
     };
-    if (beside(lowered[0], lowered[1]) && isListedUpTo(std::string_view(lowered).substr(1), commonest))
+    if (beside(lowered[0], lowered[1]) && isListedUpTo(std::string_view(lowered).substr(1), commonestLevel))
         return true;
     std::string struck = lowered;
     std::string missed = " " + lowered;
     for (char key = 'a'; key <= 'z'; ++key) {
         struck[0] = key;
         missed[0] = key;
-        if ((beside(lowered[0], key) && isListedUpTo(struck, commonest)) || isListedUpTo(missed, commonest))
+        if ((beside(lowered[0], key) && isListedUpTo(struck, commonestLevel)) ||
+            isListedUpTo(missed, commonestLevel))
             return true;
     }
     return false;
@@ -444,11 +444,10 @@ bool SpellChecker::isPossessiveOrElidedPast(std::string_view word) {
 // "there'd", "what'll", "this'll": "would", "had" and "will" shortened after a word as common as any.
 // The lists have few of these.
 bool SpellChecker::isContractionOfCommonWord(std::string_view lowered) {
-    constexpr std::uint8_t commonest = 10;
     constexpr std::array<std::string_view, 4> endings{"'d", "'ll", "’d", "’ll"};
     return std::any_of(endings.begin(), endings.end(), [&](std::string_view ending) {
         return lowered.size() > ending.size() && lowered.ends_with(ending) &&
-               isListedUpTo(lowered.substr(0, lowered.size() - ending.size()), commonest);
+               isListedUpTo(lowered.substr(0, lowered.size() - ending.size()), commonestLevel);
     });
 }
 

@@ -126,6 +126,8 @@ private:
         std::uint8_t rarest;
         double mostCost;
     };
+    // The lists' level of the commonest words ("the", "with", "class").
+    static constexpr std::uint8_t commonestLevel = 10;
     // A common word one likely slip away: the test most of the rules share.
     static constexpr SlipBound commonLikelySlip{20, 1.0};
     bool isSlipOfListedWord(const std::string& lowered, std::initializer_list<SlipBound> bounds);

@@ -97,7 +97,7 @@ bool looksLikeCode(std::string_view chunk) {
                     [&](std::string_view mark) { return chunk.find(mark) != std::string_view::npos; }) ||
         startsLikeOptionOrFileEnding(chunk))
         return true;
-    bool slashJoinsWords = isSlashJoinedWords(chunk);
+    bool slashJoinsWords = chunk.find('/') != std::string_view::npos && isSlashJoinedWords(chunk);
     for (std::size_t index = 0; index < chunk.size(); ++index) {
         char c = chunk[index];
         if ((c == '/' && !slashJoinsWords) || (c >= '0' && c <= '9') || c == '@' || c == '\\' || c == '_' ||
