@@ -579,6 +579,26 @@ std::vector<Suggestion> SpellChecker::capitalisedCandidates(const std::string& l
     return candidates;
 }
 
+// Two slips in a long word leave it plain which word is meant ("technogoly", "honestity"), unless it
+// is made of words, as terms and names are ("metastore", "combinediff", "nonrefusable").
+double SpellChecker::likeliestSlipCost(std::string_view lowered) {
+    constexpr std::size_t shortestLong = 9;
+    constexpr double longWordSlip = 2.25;
+    return lowered.size() >= shortestLong && !isJoinOfWords(lowered) ? longWordSlip
+                                                                     : SuggestionRanker::likelySlip;
+}
+
+bool SpellChecker::isJoinOfWords(std::string_view lowered) {
+    constexpr std::size_t shortestPart = 3;
+    auto isPart = [&](std::string_view part) {
+        return isListedEnglish(part) || terms_.contains(part) || prefixes_.contains(part);
+    };
+    for (std::size_t split = shortestPart; split + shortestPart <= lowered.size(); ++split)
+        if (isPart(lowered.substr(0, split)) && isPart(lowered.substr(split)))
+            return true;
+    return false;
+}
+
 // Inside a sentence an unknown capitalised word is more often a name, unless it is one slip from
 // such a word that is written often ("Trinitis" is no slip of "Trinities").
 bool SpellChecker::isSlipOfCapitalisedWord(std::string_view word) {

@@ -45,6 +45,9 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"I wull come soon.", "I will come soon."},
         {"Read tish book.", "Read this book."},
         {"It was hrd to say.", "It was hard to say."},
+        // Two slips in a long word still leave it plain.
+        {"Hospitals use modern technogoly.", "Hospitals use modern technology."},
+        {"He praised his friend's honestity.", "He praised his friend's honesty."},
         // A vowel's key missed for the one beside it.
         {"Note thst it returns bytes.", "Note that it returns bytes."},
         {"It reads frpm the command line.", "It reads from the command line."},
@@ -536,6 +539,8 @@ TEST(CorrectionQualityTest, KnowsTheTermsTheDocumentationWritesButNotTheirSlips)
              "The frontend runs tasksel.",
              "Write the iso image for amd machines.",
              "Perl pragmas and C typedefs are documented.",
+             // Long, and made of words, as terms are: no two slips of a word.
+             "Configure the metastore service, then run combinediff.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
