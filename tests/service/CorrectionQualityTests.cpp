@@ -48,6 +48,11 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         // Two slips in a long word still leave it plain.
         {"Hospitals use modern technogoly.", "Hospitals use modern technology."},
         {"He praised his friend's honestity.", "He praised his friend's honesty."},
+        // The spelling of the variant the typed word is plainly closer to.
+        {"It is my favourit sport.", "It is my favourite sport."},
+        {"He plays his favorit song.", "He plays his favorite song."},
+        {"We have already orgonised our visit.", "We have already organised our visit."},
+        {"We went to the threatre to see a play.", "We went to the theatre to see a play."},
         // A vowel's key missed for the one beside it.
         {"Note thst it returns bytes.", "Note that it returns bytes."},
         {"It reads frpm the command line.", "It reads from the command line."},
