@@ -440,6 +440,7 @@ TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
              // The key beside the first before a word less common than "these".
              "Call tgamma on the dformats.",
              "Call fclose after fopen, and perror when it fails.",
+             "Call testmod, then timetuple on the result.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
