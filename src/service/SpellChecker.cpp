@@ -190,13 +190,13 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
     bool correct = loaded->spell(word);
     std::string lowered = textcase::lower(word);
     if (!correct && code == "en")
-        correct = english_.find(word).has_value() ||
-                  (textcase::caseOf(word) == textcase::WordCase::capitalized &&
-                   english_.find(lowered).has_value()) ||
-                  isMeantRareWord(lowered) || isMeantDerivedWord(lowered) || isOldThirdPerson(lowered) ||
-                  isMeantCompound(lowered) || isTermCompound(lowered) || isPluralOfTerm(lowered) ||
-                  isHyphenatedWord(word) || isWrittenTerm(lowered) || isPrefixedName(lowered) ||
-                  isPossessiveOrElidedPast(word) || isContractionOfCommonWord(lowered);
+        correct =
+            english_.find(word).has_value() ||
+            (textcase::caseOf(word) != textcase::WordCase::mixed && english_.find(lowered).has_value()) ||
+            isMeantRareWord(lowered) || isMeantDerivedWord(lowered) || isOldThirdPerson(lowered) ||
+            isMeantCompound(lowered) || isTermCompound(lowered) || isPluralOfTerm(lowered) ||
+            isHyphenatedWord(word) || isWrittenTerm(lowered) || isPrefixedName(lowered) ||
+            isPossessiveOrElidedPast(word) || isContractionOfCommonWord(lowered);
     // "english", "monday": a word every writer capitalises.
     if (correct && code == "en" && textcase::caseOf(word) == textcase::WordCase::lower &&
         english_.capitalisedForm(lowered))

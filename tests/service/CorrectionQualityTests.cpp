@@ -114,6 +114,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Frans Pop was the main editor.",
              "Mr Darcy met Bingley at the ball, and Bingley bowed.",
              "The honour of the colour guard was at stake.",
+             "THEY ORGANISE THE HONOUR GUARD.",
              "She did not want to know the sex of the foetus.",
              "She upgraded macOS on her iPhone and emailed NASA.",
              "See https://exampel.com/foo or mail bob@exampel.org now.",
