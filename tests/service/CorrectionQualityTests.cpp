@@ -532,6 +532,10 @@ TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
         // However often the manuals write "data structures", the neighbours do not outweigh a
         // much likelier slip.
         {"It uses a simple data stucture.", "It uses a simple data structure."},
+        // Where the manuals write a candidate between both its neighbours, the model's doubt does
+        // not count against it: "to falls to", "content top of" are likelier in its prose.
+        {"Set it to fallse to disable the check.", "Set it to false to disable the check."},
+        {"Returns the content typr of the response.", "Returns the content type of the response."},
         // A word the model does not know ("vacuumed") fits its neighbours no better than its rivals.
         {"I have to go vacume my room.", "I have to go vacuum my room."},
     });
