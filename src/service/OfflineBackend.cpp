@@ -191,7 +191,7 @@ private:
                 }
                 // An English word with no likely slip is more often a term the lists lack
                 // ("dmesg", "debconf") than a mistake: a guess would change what is right.
-                if (suggestion && isEnglish() && suggestion->cost > SuggestionRanker::likelySlip)
+                if (suggestion && isEnglish() && suggestion->cost > spelling_.likeliestSlipCost(lowered))
                     suggestion.reset();
                 // A slip with a close suggestion does not make the text unclear.
                 if (!suggestion || !isCloseSuggestion(original, suggestion->text))

@@ -190,13 +190,13 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
     bool correct = loaded->spell(word);
     std::string lowered = textcase::lower(word);
     if (!correct && code == "en")
-        correct = english_.find(word).has_value() ||
-                  (textcase::caseOf(word) == textcase::WordCase::capitalized &&
-                   english_.find(lowered).has_value()) ||
-                  isMeantRareWord(lowered) || isMeantDerivedWord(lowered) || isOldThirdPerson(lowered) ||
-                  isMeantCompound(lowered) || isTermCompound(lowered) || isPluralOfTerm(lowered) ||
-                  isHyphenatedWord(word) || isWrittenTerm(lowered) || isPrefixedName(lowered) ||
-                  isPossessiveOrElidedPast(word) || isContractionOfCommonWord(lowered);
+        correct =
+            english_.find(word).has_value() ||
+            (textcase::caseOf(word) != textcase::WordCase::mixed && english_.find(lowered).has_value()) ||
+            isMeantRareWord(lowered) || isMeantDerivedWord(lowered) || isOldThirdPerson(lowered) ||
+            isMeantCompound(lowered) || isTermCompound(lowered) || isPluralOfTerm(lowered) ||
+            isHyphenatedWord(word) || isWrittenTerm(lowered) || isPrefixedName(lowered) ||
+            isPossessiveOrElidedPast(word) || isContractionOfCommonWord(lowered);
     // "english", "monday": a word every writer capitalises.
     if (correct && code == "en" && textcase::caseOf(word) == textcase::WordCase::lower &&
         english_.capitalisedForm(lowered))
@@ -579,6 +579,26 @@ std::vector<Suggestion> SpellChecker::capitalisedCandidates(const std::string& l
     return candidates;
 }
 
+// Two slips in a long word leave it plain which word is meant ("technogoly", "honestity"), unless it
+// is made of words, as terms and names are ("metastore", "combinediff", "nonrefusable").
+double SpellChecker::likeliestSlipCost(std::string_view lowered) {
+    constexpr std::size_t shortestLong = 9;
+    constexpr double longWordSlip = 2.25;
+    return lowered.size() >= shortestLong && !isJoinOfWords(lowered) ? longWordSlip
+                                                                     : SuggestionRanker::likelySlip;
+}
+
+bool SpellChecker::isJoinOfWords(std::string_view lowered) {
+    constexpr std::size_t shortestPart = 3;
+    auto isPart = [&](std::string_view part) {
+        return isListedEnglish(part) || terms_.contains(part) || prefixes_.contains(part);
+    };
+    for (std::size_t split = shortestPart; split + shortestPart <= lowered.size(); ++split)
+        if (isPart(lowered.substr(0, split)) && isPart(lowered.substr(split)))
+            return true;
+    return false;
+}
+
 // Inside a sentence an unknown capitalised word is more often a name, unless it is one slip from
 // such a word that is written often ("Trinitis" is no slip of "Trinities").
 bool SpellChecker::isSlipOfCapitalisedWord(std::string_view word) {
@@ -645,13 +665,43 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word,
     for (const Suggestion& candidate : candidates)
         texts.push_back(candidate.text);
     std::vector<double> bonuses = ranker.contextBonuses(texts, context);
-    std::size_t chosen = 0;
-    for (std::size_t index = 1; index < candidates.size(); ++index)
-        if (candidates[index].cost - bonuses[index] < candidates[chosen].cost - bonuses[chosen])
-            chosen = index;
+    std::vector<double> totals;
+    for (std::size_t index = 0; index < candidates.size(); ++index)
+        totals.push_back(candidates[index].cost - bonuses[index]);
+    weighVariantsAlike(lowered, candidates, totals);
+    std::size_t chosen =
+        static_cast<std::size_t>(std::min_element(totals.begin(), totals.end()) - totals.begin());
     const Suggestion& best = candidates[chosen];
     std::string text = english_.capitalisedForm(best.text).value_or(best.text);
     return Suggestion{textcase::inCaseOf(text, word), best.cost};
+}
+
+// The lists, the counted prose and the model are mostly American: "favorite" would always win over
+// "favourite". A typed word plainly closer to one of a word's spellings in two variants tells the
+// writer's variant: that spelling is weighed as the other ("favourit" is "favourite", "orgonised"
+// "organised"; "centure", as close to "centre" as to "center", is left to the ranking).
+void SpellChecker::weighVariantsAlike(const std::string& lowered, const std::vector<Suggestion>& candidates,
+                                      std::vector<double>& totals) {
+    constexpr double plainlyCloser = 0.3;
+    // Whether American spells it so; none for a spelling of every variant.
+    std::vector<std::optional<bool>> american;
+    std::vector<double> slips;
+    for (const Suggestion& candidate : candidates) {
+        std::optional<EnglishLexicon::Entry> entry = english_.find(candidate.text);
+        american.push_back(entry && !(entry->variants & EnglishLexicon::common)
+                               ? std::optional<bool>(entry->variants & EnglishLexicon::american)
+                               : std::nullopt);
+        slips.push_back(SuggestionRanker::slipCost(lowered, candidate.text));
+    }
+    std::vector<double> weighed = totals;
+    for (std::size_t one = 0; one < candidates.size(); ++one)
+        for (std::size_t other = 0; other < candidates.size(); ++other)
+            if (american[one] && american[other] && *american[one] != *american[other] &&
+                slips[one] + plainlyCloser <= slips[other] &&
+                SuggestionRanker::slipCost(candidates[one].text, candidates[other].text) <=
+                    SuggestionRanker::likelySlip)
+                weighed[one] = std::min(weighed[one], slips[one] + totals[other] - slips[other]);
+    totals = std::move(weighed);
 }
 
 // "elxse's": the possessive of a misspelled word is that of its correction, where the lists hold

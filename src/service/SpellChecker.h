@@ -90,6 +90,8 @@ public:
     // replacement. None for long words and when nothing fits.
     std::optional<Suggestion> suggest(std::string_view language, std::string_view word,
                                       SuggestionRanker::Context around = {});
+    // The dearest suggestion for the lower-case English word that is still a likely slip of it.
+    double likeliestSlipCost(std::string_view lowered);
     // Whether the capitalised English word the lists do not know is a likely slip of a word every
     // writer capitalises ("Febuary", "Engish"), not a name.
     bool isSlipOfCapitalisedWord(std::string_view word);
@@ -135,6 +137,7 @@ private:
     bool isFirstKeySlip(const std::string& lowered);
     // Whether the lists hold the lower-case word at `rarest` or a commoner level.
     bool isListedUpTo(std::string_view lowered, std::uint8_t rarest);
+    bool isJoinOfWords(std::string_view lowered);
     bool isListedEnglish(std::string_view lowered);
     bool isMeantDerivedWord(const std::string& lowered);
     bool isDerivedWord(std::string_view lowered);
@@ -157,6 +160,8 @@ private:
     // The ways the lower-case word splits into two listed words written apart far more often.
     std::vector<std::pair<std::string_view, std::string_view>> wordsRunTogether(std::string_view lowered);
     std::optional<Suggestion> suggestEnglish(std::string_view word, SuggestionRanker::Context around = {});
+    void weighVariantsAlike(const std::string& lowered, const std::vector<Suggestion>& candidates,
+                            std::vector<double>& totals);
     // Read on first use, by the English loader; none when the file is missing or damaged.
     const EnglishLanguageModel& languageModel();
 

@@ -250,9 +250,15 @@ std::vector<double> SuggestionRanker::contextBonuses(const std::vector<std::stri
         std::string_view last = candidate.substr(candidate.rfind(' ') + 1);
         // The counted pairs are the manuals' phrases ("data structures", "detection algorithms"):
         // however often a pair is written, it adds no more than about one likely slip.
-        double pairs = std::tanh(contextWeight *
-                                 (association(context.previous, first) + association(last, context.next)));
-        bonuses.push_back(pairs + modelWeight * gains[index].value_or(worstKnown.value_or(0)));
+        double before = association(context.previous, first);
+        double after = association(last, context.next);
+        double pairs = std::tanh(contextWeight * (before + after));
+        // The model learnt from other prose: where the manuals write the candidate between both its
+        // neighbours ("to false to"), the model's doubt is no evidence against it.
+        double gain = gains[index].value_or(worstKnown.value_or(0));
+        if (before > 0 && after > 0)
+            gain = std::max(gain, 0.0);
+        bonuses.push_back(pairs + modelWeight * gain);
     }
     return bonuses;
 }

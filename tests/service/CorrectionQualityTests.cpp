@@ -45,6 +45,14 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"I wull come soon.", "I will come soon."},
         {"Read tish book.", "Read this book."},
         {"It was hrd to say.", "It was hard to say."},
+        // Two slips in a long word still leave it plain.
+        {"Hospitals use modern technogoly.", "Hospitals use modern technology."},
+        {"He praised his friend's honestity.", "He praised his friend's honesty."},
+        // The spelling of the variant the typed word is plainly closer to.
+        {"It is my favourit sport.", "It is my favourite sport."},
+        {"He plays his favorit song.", "He plays his favorite song."},
+        {"We have already orgonised our visit.", "We have already organised our visit."},
+        {"We went to the threatre to see a play.", "We went to the theatre to see a play."},
         // A vowel's key missed for the one beside it.
         {"Note thst it returns bytes.", "Note that it returns bytes."},
         {"It reads frpm the command line.", "It reads from the command line."},
@@ -106,6 +114,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Frans Pop was the main editor.",
              "Mr Darcy met Bingley at the ball, and Bingley bowed.",
              "The honour of the colour guard was at stake.",
+             "THEY ORGANISE THE HONOUR GUARD.",
              "She did not want to know the sex of the foetus.",
              "She upgraded macOS on her iPhone and emailed NASA.",
              "See https://exampel.com/foo or mail bob@exampel.org now.",
@@ -432,6 +441,7 @@ TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
              // The key beside the first before a word less common than "these".
              "Call tgamma on the dformats.",
              "Call fclose after fopen, and perror when it fails.",
+             "Call testmod, then timetuple on the result.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
@@ -522,6 +532,10 @@ TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
         // However often the manuals write "data structures", the neighbours do not outweigh a
         // much likelier slip.
         {"It uses a simple data stucture.", "It uses a simple data structure."},
+        // Where the manuals write a candidate between both its neighbours, the model's doubt does
+        // not count against it: "to falls to", "content top of" are likelier in its prose.
+        {"Set it to fallse to disable the check.", "Set it to false to disable the check."},
+        {"Returns the content typr of the response.", "Returns the content type of the response."},
         // A word the model does not know ("vacuumed") fits its neighbours no better than its rivals.
         {"I have to go vacume my room.", "I have to go vacuum my room."},
     });
@@ -536,6 +550,8 @@ TEST(CorrectionQualityTest, KnowsTheTermsTheDocumentationWritesButNotTheirSlips)
              "The frontend runs tasksel.",
              "Write the iso image for amd machines.",
              "Perl pragmas and C typedefs are documented.",
+             // Long, and made of words, as terms are: no two slips of a word.
+             "Configure the metastore service, then run combinediff.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
