@@ -74,12 +74,14 @@ public:
     // Stops between words once the deadline has passed.
     BackendResult run(const WorkDeadline& deadline) {
         std::vector<bool> repeated = markRepetitions();
+        if (isEnglish())
+            joinSplitWords(repeated);
         if (!prefetchSuggestions(repeated, deadline))
             return BackendFailure::timeout;
         for (std::size_t index = 0; index < words_.size(); ++index) {
             if (deadline.passed())
                 return BackendFailure::timeout;
-            if (!repeated[index])
+            if (!repeated[index] && !editOfWord_[index])
                 checkWord(index);
         }
         if (isEnglish()) {
@@ -130,6 +132,28 @@ private:
         return repeated;
     }
 
+    // "to gether", "ver y": a word typed in two parts is the word. The first part's edit takes in the
+    // second, which is then passed over like a repetition.
+    void joinSplitWords(std::vector<bool>& repeated) {
+        for (std::size_t index = 1; index < words_.size(); ++index) {
+            const Word& previous = words_[index - 1];
+            const Word& current = words_[index];
+            std::string_view first = wordAt(index - 1);
+            std::string_view second = wordAt(index);
+            if (repeated[index - 1] || repeated[index] || editOfWord_[index - 1] ||
+                text_.substr(previous.end, current.begin - previous.end) != " " ||
+                !textcase::startsLower(second) || isLeftAlone(index - 1, first) ||
+                !spelling_.isWordTypedInTwo(first, second))
+                continue;
+            std::string joined = std::string(first) + std::string(second);
+            repeated[index] = true;
+            editOfWord_[index - 1] = edits_.size();
+            edits_.push_back(Edit{previous.begin, current.end, joined,
+                                  Fix{std::string(text_.substr(previous.begin, current.end - previous.begin)),
+                                      joined, explain_.why(FixReason::spelling)}});
+        }
+    }
+
     // The dictionary's searches for the misspelled words of one text run side by side on the
     // pool; the checks below then find them in the spelling cache. False when the deadline
     // passed before all were done.
@@ -138,8 +162,8 @@ private:
         for (std::size_t index = 0;
              index < words_.size() && searches.size() < OfflineBackend::maxSuggestionsPerRequest; ++index) {
             std::string_view word = wordAt(index);
-            if (!repeated[index] && !spelling_.isCorrect(language_, word) && !hasOwnSuggestion(word) &&
-                !isLeftAlone(index, word))
+            if (!repeated[index] && !editOfWord_[index] && !spelling_.isCorrect(language_, word) &&
+                !hasOwnSuggestion(word) && !isLeftAlone(index, word))
                 searches.emplace_back([this, word] { spelling_.suggest(language_, word); });
         }
         if (searches.size() < 2)

@@ -599,6 +599,23 @@ bool SpellChecker::isJoinOfWords(std::string_view lowered) {
     return false;
 }
 
+// "a ppoint" is "a point", not "appoint"; "to strat a" "to start a", not "to strata".
+bool SpellChecker::isWordTypedInTwo(std::string_view first, std::string_view second) {
+    constexpr std::uint8_t rarestJoined = 35;
+    bool firstKnown = isCorrect("en", first);
+    bool secondKnown = isCorrect("en", second);
+    std::string joined = textcase::lower(std::string(first) + std::string(second));
+    if ((firstKnown && secondKnown) || !isListedUpTo(joined, rarestJoined))
+        return false;
+    // The other part must be a word that stands alone for a slip of this one to be likelier.
+    double join = SuggestionRanker(&english_, &counts_).joinScore(joined);
+    auto slipBeats = [&](std::string_view part, std::string_view other) {
+        std::optional<Suggestion> suggestion = suggest("en", part);
+        return isListedUpTo(textcase::lower(other), rarestJoined) && suggestion && suggestion->cost <= join;
+    };
+    return !(!firstKnown && slipBeats(first, second)) && !(!secondKnown && slipBeats(second, first));
+}
+
 // Inside a sentence an unknown capitalised word is more often a name, unless it is one slip from
 // such a word that is written often ("Trinitis" is no slip of "Trinities").
 bool SpellChecker::isSlipOfCapitalisedWord(std::string_view word) {

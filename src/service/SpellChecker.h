@@ -92,6 +92,9 @@ public:
                                       SuggestionRanker::Context around = {});
     // The dearest suggestion for the lower-case English word that is still a likely slip of it.
     double likeliestSlipCost(std::string_view lowered);
+    // Whether the two English words, one of them unknown, are one common word typed in two parts
+    // ("to gether", "ver y") rather than a slip of the unknown one.
+    bool isWordTypedInTwo(std::string_view first, std::string_view second);
     // Whether the capitalised English word the lists do not know is a likely slip of a word every
     // writer capitalises ("Febuary", "Engish"), not a name.
     bool isSlipOfCapitalisedWord(std::string_view word);

@@ -25,6 +25,8 @@ constexpr double pairSmoothing = 2.0;
 constexpr double pairsByChance = 1.0;
 // Off the cost of a candidate said like the typed word: writers spell by ear ("haf", "vacashon").
 constexpr double byEarDiscount = 0.5;
+// A space left out or put in.
+constexpr double spaceSlip = 0.5;
 
 constexpr std::array<std::string_view, 3> keyboardRows{"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 
@@ -307,8 +309,11 @@ double SuggestionRanker::score(std::string_view typed, std::string_view candidat
 }
 
 double SuggestionRanker::splitScore(std::string_view first, std::string_view second) const {
-    constexpr double missedSpace = 0.5;
-    return missedSpace + std::max(rarity(first), rarity(second));
+    return spaceSlip + std::max(rarity(first), rarity(second));
+}
+
+double SuggestionRanker::joinScore(std::string_view joined) const {
+    return spaceSlip + rarity(joined);
 }
 
 } // namespace clarivo::service

@@ -44,6 +44,8 @@ public:
     double score(std::string_view typed, std::string_view candidate) const;
     // Of two words run together ("alot" for "a lot"): a missed space, and the rarer word.
     double splitScore(std::string_view first, std::string_view second) const;
+    // Of a word typed in two parts ("to gether" for "together"): a stray space, and the word.
+    double joinScore(std::string_view joined) const;
     // How much likelier the neighbours make each candidate: 0 for one never seen beside them. A
     // candidate the model lacks fits no better than the worst fit of those it knows, or a rare word
     // would escape what the model says against its rivals ("go vacuumed my" for "go vacume my").

@@ -97,6 +97,23 @@ TEST(CorrectionQualityTest, SplitsWordsRunTogether) {
     });
 }
 
+TEST(CorrectionQualityTest, JoinsAWordTypedInTwoParts) {
+    expectAll({
+        {"We will work to gether on it.", "We will work together on it."},
+        {"It is ver y nice.", "It is very nice."},
+        {"Genius does not work on an assemb ly line.", "Genius does not work on an assembly line."},
+        // Beside a word that stands alone, a slip of the other part can be likelier.
+        {"It is recalculated for a ppoint when it is.", "It is recalculated for a point when it is."},
+        // Two words, each right, stay two; so does a capitalised part, a name's.
+        {"He is some one I know.", "He is some one I know."},
+        {"Send an e mail to Mc Donald.", "Send an e mail to Mc Donald."},
+    });
+    CorrectResponse joined = check("We will work to gether on it.");
+    ASSERT_EQ(joined.fixes.size(), 1u);
+    EXPECT_EQ(joined.fixes[0].from, "to gether");
+    EXPECT_EQ(joined.fixes[0].to, "together");
+}
+
 TEST(CorrectionQualityTest, KeepsTheCapitalisationOfTheTypedWord) {
     expectAll({
         {"She coloured as she spoke.", "She coloured as she spoke."},
