@@ -146,6 +146,8 @@ private:
                 !spelling_.isWordTypedInTwo(first, second))
                 continue;
             std::string joined = std::string(first) + std::string(second);
+            if (previous.startsSentence)
+                joined = textcase::capitalizeFirst(joined);
             repeated[index] = true;
             editOfWord_[index - 1] = edits_.size();
             edits_.push_back(Edit{previous.begin, current.end, joined,

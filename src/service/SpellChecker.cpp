@@ -580,7 +580,7 @@ std::vector<Suggestion> SpellChecker::capitalisedCandidates(const std::string& l
 }
 
 // Two slips in a long word leave it plain which word is meant ("technogoly", "honestity"), unless it
-// is made of words, as terms and names are ("metastore", "combinediff", "nonrefusable").
+// is made of words, as terms and names are ("metastore", "combinediff").
 double SpellChecker::likeliestSlipCost(std::string_view lowered) {
     constexpr std::size_t shortestLong = 9;
     constexpr double longWordSlip = 2.25;

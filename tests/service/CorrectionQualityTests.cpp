@@ -101,6 +101,7 @@ TEST(CorrectionQualityTest, JoinsAWordTypedInTwoParts) {
     expectAll({
         {"We will work to gether on it.", "We will work together on it."},
         {"It is ver y nice.", "It is very nice."},
+        {"to gether we stand.", "Together we stand."},
         {"Genius does not work on an assemb ly line.", "Genius does not work on an assembly line."},
         // Beside a word that stands alone, a slip of the other part can be likelier.
         {"It is recalculated for a ppoint when it is.", "It is recalculated for a point when it is."},
