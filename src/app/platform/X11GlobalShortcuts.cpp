@@ -54,7 +54,6 @@ X11GlobalShortcuts::~X11GlobalShortcuts() {
     for (const auto& [registration, entry] : entries_)
         ungrab(entry);
     xcb_flush(connection_);
-    lookahead_.reset();
     xcb_disconnect(connection_);
 }
 
@@ -166,14 +165,8 @@ void X11GlobalShortcuts::ungrab(const Entry& entry) {
             xcb_ungrab_key(connection_, code, root_, static_cast<std::uint16_t>(entry.modifiers | locks));
 }
 
-X11GlobalShortcuts::Event X11GlobalShortcuts::nextEvent() {
-    if (lookahead_)
-        return std::move(lookahead_);
-    return Event(xcb_poll_for_event(connection_));
-}
-
 void X11GlobalShortcuts::dispatchEvents() {
-    while (Event event = nextEvent())
+    while (Event event = Event(xcb_poll_for_event(connection_)))
         handle(std::move(event));
 }
 
@@ -186,7 +179,7 @@ void X11GlobalShortcuts::handle(Event event) {
     }
     case XCB_KEY_RELEASE: {
         const auto* release = static_cast<const xcb_key_release_event_t*>(event.get());
-        handleRelease(release->detail, release->time);
+        handleRelease(release->detail);
         break;
     }
     case XCB_MAPPING_NOTIFY: {
@@ -222,24 +215,25 @@ void X11GlobalShortcuts::handlePress(std::uint8_t keyCode, std::uint16_t state) 
 }
 
 // The press counts when its key comes up, which also ends the grab and gives the focused application
-// its keyboard back. The keyboard's repeat sends a release and a press with the same time stamp
-// while the key stays down; those pairs are not presses of their own.
-void X11GlobalShortcuts::handleRelease(std::uint8_t keyCode, std::uint32_t time) {
-    if (!pressed_ || pressed_->keyCode != keyCode)
+// its keyboard back. While the key stays down the keyboard's repeat sends a release and a press
+// together, which are no presses of their own: the server still holds the key down after such a
+// release. (Looking for the paired press among the queued events missed it whenever it had not
+// reached this client yet.)
+void X11GlobalShortcuts::handleRelease(std::uint8_t keyCode) {
+    if (!pressed_ || pressed_->keyCode != keyCode || isDown(keyCode))
         return;
-    lookahead_.reset(xcb_poll_for_event(connection_));
-    if (lookahead_ && eventType(lookahead_.get()) == XCB_KEY_PRESS) {
-        const auto* press = static_cast<const xcb_key_press_event_t*>(lookahead_.get());
-        if (press->detail == keyCode && press->time == time) {
-            lookahead_.reset();
-            return;
-        }
-    }
     const Registration registration = pressed_->registration;
     pressed_.reset();
     const auto found = entries_.find(registration);
     if (found != entries_.end() && found->second.onPress)
         found->second.onPress();
+}
+
+bool X11GlobalShortcuts::isDown(std::uint8_t keyCode) {
+    constexpr unsigned keysPerByte = 8;
+    ReplyPtr<xcb_query_keymap_reply_t> keymap(
+        xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr));
+    return keymap && (keymap->keys[keyCode / keysPerByte] & (1u << (keyCode % keysPerByte))) != 0;
 }
 
 } // namespace clarivo

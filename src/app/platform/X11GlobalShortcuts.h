@@ -60,8 +60,9 @@ private:
     void ungrab(const Entry& entry);
     void handle(Event event);
     void handlePress(std::uint8_t keyCode, std::uint16_t state);
-    void handleRelease(std::uint8_t keyCode, std::uint32_t time);
-    Event nextEvent();
+    void handleRelease(std::uint8_t keyCode);
+    // Whether the server holds the key down now.
+    bool isDown(std::uint8_t keyCode);
 
     xcb_connection_t* connection_;
     std::uint32_t root_;
@@ -73,7 +74,6 @@ private:
     std::map<Registration, Entry> entries_;
     Registration nextRegistration_ = 1;
     std::optional<Pressed> pressed_;
-    Event lookahead_;
 };
 
 } // namespace clarivo
