@@ -607,8 +607,8 @@ bool SpellChecker::isWordTypedInTwo(std::string_view first, std::string_view sec
     std::string joined = textcase::lower(std::string(first) + std::string(second));
     if ((firstKnown && secondKnown) || !isListedUpTo(joined, rarestJoined))
         return false;
-    // The other part must be a word that stands alone for a slip of this one to be likelier.
     double join = SuggestionRanker(&english_, &counts_).joinScore(joined);
+    // Only beside a word that stands alone is a slip of this part likelier.
     auto slipBeats = [&](std::string_view part, std::string_view other) {
         std::optional<Suggestion> suggestion = suggest("en", part);
         return isListedUpTo(textcase::lower(other), rarestJoined) && suggestion && suggestion->cost <= join;
@@ -700,15 +700,15 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word,
 void SpellChecker::weighVariantsAlike(const std::string& lowered, const std::vector<Suggestion>& candidates,
                                       std::vector<double>& totals) {
     constexpr double plainlyCloser = 0.3;
-    // Whether American spells it so; none for a spelling of every variant.
+    // Whether American spells it so; none for a spelling of every variant, which needs no slip.
     std::vector<std::optional<bool>> american;
     std::vector<double> slips;
     for (const Suggestion& candidate : candidates) {
         std::optional<EnglishLexicon::Entry> entry = english_.find(candidate.text);
-        american.push_back(entry && !(entry->variants & EnglishLexicon::common)
-                               ? std::optional<bool>(entry->variants & EnglishLexicon::american)
-                               : std::nullopt);
-        slips.push_back(SuggestionRanker::slipCost(lowered, candidate.text));
+        bool regional = entry && !(entry->variants & EnglishLexicon::common);
+        american.push_back(regional ? std::optional<bool>(entry->variants & EnglishLexicon::american)
+                                    : std::nullopt);
+        slips.push_back(regional ? SuggestionRanker::slipCost(lowered, candidate.text) : 0);
     }
     std::vector<double> weighed = totals;
     for (std::size_t one = 0; one < candidates.size(); ++one)
