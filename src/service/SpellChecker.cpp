@@ -523,8 +523,13 @@ std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word,
 std::vector<Suggestion> SpellChecker::englishCandidates(const std::string& lowered) {
     constexpr int closeEdits = 2;
     constexpr int farEdits = 3;
-    // The neighbours decide only between candidates about as likely.
+    // The neighbours decide only between candidates about as likely: the ten likeliest, and as many
+    // again nearly as likely as the first ("kwon" is "know" only beside "didn't ... where"). A short
+    // word has too many such neighbours for the context to choose among ("dus", "duk").
     constexpr std::size_t kept = 10;
+    constexpr std::size_t mostKept = 20;
+    constexpr double nearlyAsLikely = 0.8;
+    constexpr std::size_t shortestWidened = 4;
     Language* english = find("en");
     if (std::optional<std::vector<Suggestion>> cached = english->candidates.find(lowered))
         return *cached;
@@ -537,10 +542,14 @@ std::vector<Suggestion> SpellChecker::englishCandidates(const std::string& lower
         for (std::string& candidate : english_.near(lowered, edits))
             if (candidate != lowered)
                 candidates.push_back(Suggestion{candidate, ranker.score(lowered, candidate)});
-        std::size_t shown = std::min(kept, candidates.size());
+        std::size_t shown = std::min(mostKept, candidates.size());
         std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(shown),
                           candidates.end(),
                           [](const Suggestion& a, const Suggestion& b) { return a.cost < b.cost; });
+        bool widened = lowered.size() >= shortestWidened;
+        while (shown > kept &&
+               (!widened || candidates[shown - 1].cost > candidates.front().cost + nearlyAsLikely))
+            --shown;
         candidates.resize(shown);
         return candidates;
     };

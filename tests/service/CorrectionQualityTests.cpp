@@ -556,6 +556,11 @@ TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
         {"Returns the content typr of the response.", "Returns the content type of the response."},
         // A word the model does not know ("vacuumed") fits its neighbours no better than its rivals.
         {"I have to go vacume my room.", "I have to go vacuum my room."},
+        // Beside its neighbours a candidate a little less likely alone than the ten likeliest wins;
+        // a short word keeps only the ten, as too many rivals fit ("a dull and an elephant").
+        {"I didn't kwon where to go.", "I didn't know where to go."},
+        {"Don't spect it to be quick.", "Don't expect it to be quick."},
+        {"I saw a duk and an elephant.", "I saw a duck and an elephant."},
     });
 }
 
