@@ -211,17 +211,20 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
 
 // A rare word ("translocated", "stifler") is taken as meant unless a common word is one likely slip
 // from it ("neds" for "needs", "inro" for "into", "tath" for "that"), a fairly common one a closer
-// slip still (a doubled letter dropped in "ballons", an "e" left off in "handsom"), or it is two words
-// run together ("aswell"). One the counted prose writes in several documents is meant whatever is
-// near it ("codec" beside "code", "sed" beside "set"), unless it is a likely slip of a word written
-// far more than any other ("tis" for "this").
+// slip still (a doubled letter dropped in "ballons", an "e" left off in "handsom"), one of the
+// commonest words a fair slip ("positif" for "positive"), or it is two words run together
+// ("aswell"). One the counted prose writes in several documents is meant whatever is near it
+// ("codec" beside "code", "sed" beside "set"), unless it is a likely slip of a word written far more
+// than any other ("tis" for "this").
 bool SpellChecker::isMeantRareWord(const std::string& lowered) {
     constexpr SlipBound fairlyCommonCloseSlip{35, 0.6};
+    constexpr SlipBound commonestFairSlip{10, 1.4};
     constexpr std::uint32_t fewestDocuments = 2;
     return english_.isRare(lowered) && wordsRunTogether(lowered).empty() &&
            (counts_.documents(lowered) >= fewestDocuments
                 ? !isSlipOfMostWrittenWord(lowered)
-                : !isSlipOfListedWord(lowered, {commonLikelySlip, fairlyCommonCloseSlip}) &&
+                : !isSlipOfListedWord(lowered,
+                                      {commonLikelySlip, fairlyCommonCloseSlip, commonestFairSlip}) &&
                       !isFirstKeySlip(lowered));
 }
 

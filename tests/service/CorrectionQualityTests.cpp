@@ -441,6 +441,8 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
         {"The party had ballons and music.", "The party had balloons and music."},
         {"She wore gold earings.", "She wore gold earrings."},
         {"He was very handsom.", "He was very handsome."},
+        // Nor a fair slip from one of the commonest words.
+        {"The test came back positif.", "The test came back positive."},
         // Nor are two words written as one ("rest" and "arrant", "under" and "stent") when a common
         // word is a likely slip.
         {"We went to the restarrant after the show.", "We went to the restaurant after the show."},
