@@ -327,13 +327,17 @@ bool SpellChecker::isTermCompound(const std::string& lowered) {
     return joined && !isSlipOfCommonWord(lowered);
 }
 
-// "pragmas", "typedefs", "sonames": the lists know neither the term nor its plural.
+// "pragmas", "typedefs", "sonames": the lists know neither the term nor its plural. A term of the
+// manuals' table is theirs beside a common word ("distros" beside "distress"); only a close slip of
+// one, a letter doubled or two swapped, outweighs it.
 bool SpellChecker::isPluralOfTerm(const std::string& lowered) {
     constexpr std::size_t shortestTerm = 3;
     if (!lowered.ends_with('s') || lowered.size() <= shortestTerm)
         return false;
     std::string term = lowered.substr(0, lowered.size() - 1);
-    return isWrittenTerm(term) && !isSlipOfCommonWord(lowered);
+    constexpr SlipBound commonCloseSlip{20, 0.6};
+    return isWrittenTerm(term) &&
+           !isSlipOfListedWord(lowered, {terms_.contains(term) ? commonCloseSlip : commonLikelySlip});
 }
 
 // "partitioner", "uploader": one who does what a verb of some length says. The usual slips of such

@@ -575,6 +575,7 @@ TEST(CorrectionQualityTest, KnowsTheTermsTheDocumentationWritesButNotTheirSlips)
              "The frontend runs tasksel.",
              "Write the iso image for amd machines.",
              "Perl pragmas and C typedefs are documented.",
+             "Most distros ship the initializers.",
              // Long, and made of words, as terms are: no two slips of a word.
              "Configure the metastore service, then run combinediff.",
          })
