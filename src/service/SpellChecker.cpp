@@ -340,20 +340,26 @@ bool SpellChecker::isPluralOfTerm(const std::string& lowered) {
            !isSlipOfListedWord(lowered, {terms_.contains(term) ? commonCloseSlip : commonLikelySlip});
 }
 
-// "partitioner", "uploader": one who does what a verb of some length says. The usual slips of such
-// nouns are not: a consonant the ending doubles ("beginer", "formater"), "-er" for "-or"
-// ("governer", "processer") and for "-ier" ("amplifyer").
+// "partitioner", "uploader", "matchers", "colorizer": one who does what a verb of some length says,
+// or more than one. The usual slips of such nouns are not: a consonant the ending doubles
+// ("beginer", "formater"), "-er" for "-or" ("governer", "processer") and for "-ier" ("amplifyer").
 bool SpellChecker::isAgentNoun(std::string_view lowered) {
-    constexpr std::size_t shortestVerb = 6;
+    constexpr std::size_t shortestVerb = 5;
+    if (lowered.ends_with("ers"))
+        lowered.remove_suffix(1);
     if (!lowered.ends_with("er") || lowered.size() < shortestVerb + 2)
         return false;
     std::string verb(lowered.substr(0, lowered.size() - 2));
+    if (isListedEnglish(verb + "or"))
+        return false;
+    // A verb that ends in "e" takes only the "r" ("colorize", "colorizer").
+    if (!verb.ends_with('e') && verb.size() > shortestVerb && english_.isVerb(verb + "e"))
+        return true;
     auto isVowelAt = [&](std::size_t fromEnd) {
         return std::string_view("aeiou").find(verb[verb.size() - fromEnd]) != std::string_view::npos;
     };
     bool doublesItsLast = !isVowelAt(1) && isVowelAt(2) && !isVowelAt(3);
-    return !verb.ends_with('e') && !verb.ends_with('y') && !doublesItsLast && !isListedEnglish(verb + "or") &&
-           english_.isVerb(verb);
+    return !verb.ends_with('e') && !verb.ends_with('y') && !doublesItsLast && english_.isVerb(verb);
 }
 
 // The third person of the Bible and of Shakespeare: "giveth", "knoweth", "speaketh".

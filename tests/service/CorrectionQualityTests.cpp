@@ -522,6 +522,7 @@ TEST(CorrectionQualityTest, KnowsOldAndSpokenFormsAndAgentNounsButNotTheirSlips)
              "Whither goest thou, and whence camest thou? Thou knowest.",
              "The Lord giveth and the Lord taketh away.",
              "The partitioner runs before the uploader.",
+             "The patchers and matchers call the colorizers.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
