@@ -161,6 +161,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "A unique and useful tool for a one-off job.",
              "Avoid preseeding; use autopartition, a nonfree driver or a pre-historic kernel.",
              "Use the work noncommercially and multi-user.",
+             "Its intra-package imports are relative.",
              "The box was unticked, so undefer the call.",
              "The post-mortem named the codec.",
              "Install the bootloader on the filesystem with the debian-installer.",
