@@ -168,6 +168,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Load usb-storage and start tftpd-hpa.",
              "Read the debconf variables, the syslog and the keymap.",
              "The shutil module copies trees, heapq keeps a heap and pydoc shows the docs.",
+             "An elif clause may follow, and divmod returns a pair.",
              "Use the os module.",
              "The i field holds the index.",
              "You're a card which will have to be dealt with.",
