@@ -464,6 +464,7 @@ TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
              "Call tgamma on the dformats.",
              "Call fclose after fopen, and perror when it fails.",
              "Call testmod, then timetuple on the result.",
+             "See perlsyn and perlop, then perlvar.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
