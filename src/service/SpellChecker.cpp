@@ -211,17 +211,20 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
 
 // A rare word ("translocated", "stifler") is taken as meant unless a common word is one likely slip
 // from it ("neds" for "needs", "inro" for "into", "tath" for "that"), a fairly common one a closer
-// slip still (a doubled letter dropped in "ballons", an "e" left off in "handsom"), or it is two words
-// run together ("aswell"). One the counted prose writes in several documents is meant whatever is
-// near it ("codec" beside "code", "sed" beside "set"), unless it is a likely slip of a word written
-// far more than any other ("tis" for "this").
+// slip still (a doubled letter dropped in "ballons", an "e" left off in "handsom"), one of the
+// commonest words a fair slip ("positif" for "positive"), or it is two words run together
+// ("aswell"). One the counted prose writes in several documents is meant whatever is near it
+// ("codec" beside "code", "sed" beside "set"), unless it is a likely slip of a word written far more
+// than any other ("tis" for "this").
 bool SpellChecker::isMeantRareWord(const std::string& lowered) {
     constexpr SlipBound fairlyCommonCloseSlip{35, 0.6};
+    constexpr SlipBound commonestFairSlip{10, 1.4};
     constexpr std::uint32_t fewestDocuments = 2;
     return english_.isRare(lowered) && wordsRunTogether(lowered).empty() &&
            (counts_.documents(lowered) >= fewestDocuments
                 ? !isSlipOfMostWrittenWord(lowered)
-                : !isSlipOfListedWord(lowered, {commonLikelySlip, fairlyCommonCloseSlip}) &&
+                : !isSlipOfListedWord(lowered,
+                                      {commonLikelySlip, fairlyCommonCloseSlip, commonestFairSlip}) &&
                       !isFirstKeySlip(lowered));
 }
 
@@ -324,29 +327,39 @@ bool SpellChecker::isTermCompound(const std::string& lowered) {
     return joined && !isSlipOfCommonWord(lowered);
 }
 
-// "pragmas", "typedefs", "sonames": the lists know neither the term nor its plural.
+// "pragmas", "typedefs", "sonames": the lists know neither the term nor its plural. A term of the
+// manuals' table is theirs beside a common word ("distros" beside "distress"); only a close slip of
+// one, a letter doubled or two swapped, outweighs it.
 bool SpellChecker::isPluralOfTerm(const std::string& lowered) {
     constexpr std::size_t shortestTerm = 3;
     if (!lowered.ends_with('s') || lowered.size() <= shortestTerm)
         return false;
     std::string term = lowered.substr(0, lowered.size() - 1);
-    return isWrittenTerm(term) && !isSlipOfCommonWord(lowered);
+    constexpr SlipBound commonCloseSlip{20, 0.6};
+    return isWrittenTerm(term) &&
+           !isSlipOfListedWord(lowered, {terms_.contains(term) ? commonCloseSlip : commonLikelySlip});
 }
 
-// "partitioner", "uploader": one who does what a verb of some length says. The usual slips of such
-// nouns are not: a consonant the ending doubles ("beginer", "formater"), "-er" for "-or"
-// ("governer", "processer") and for "-ier" ("amplifyer").
+// "partitioner", "uploader", "matchers", "colorizer": one who does what a verb of some length says,
+// or more than one. The usual slips of such nouns are not: a consonant the ending doubles
+// ("beginer", "formater"), "-er" for "-or" ("governer", "processer") and for "-ier" ("amplifyer").
 bool SpellChecker::isAgentNoun(std::string_view lowered) {
-    constexpr std::size_t shortestVerb = 6;
+    constexpr std::size_t shortestVerb = 5;
+    if (lowered.ends_with("ers"))
+        lowered.remove_suffix(1);
     if (!lowered.ends_with("er") || lowered.size() < shortestVerb + 2)
         return false;
     std::string verb(lowered.substr(0, lowered.size() - 2));
+    if (isListedEnglish(verb + "or"))
+        return false;
+    // A verb that ends in "e" takes only the "r" ("colorize", "colorizer").
+    if (!verb.ends_with('e') && verb.size() > shortestVerb && english_.isVerb(verb + "e"))
+        return true;
     auto isVowelAt = [&](std::size_t fromEnd) {
         return std::string_view("aeiou").find(verb[verb.size() - fromEnd]) != std::string_view::npos;
     };
     bool doublesItsLast = !isVowelAt(1) && isVowelAt(2) && !isVowelAt(3);
-    return !verb.ends_with('e') && !verb.ends_with('y') && !doublesItsLast && !isListedEnglish(verb + "or") &&
-           english_.isVerb(verb);
+    return !verb.ends_with('e') && !verb.ends_with('y') && !doublesItsLast && english_.isVerb(verb);
 }
 
 // The third person of the Bible and of Shakespeare: "giveth", "knoweth", "speaketh".
@@ -523,8 +536,13 @@ std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word,
 std::vector<Suggestion> SpellChecker::englishCandidates(const std::string& lowered) {
     constexpr int closeEdits = 2;
     constexpr int farEdits = 3;
-    // The neighbours decide only between candidates about as likely.
+    // The neighbours decide only between candidates about as likely: the ten likeliest, and as many
+    // again nearly as likely as the first ("kwon" is "know" only beside "didn't ... where"). A short
+    // word has too many such neighbours for the context to choose among ("dus", "duk").
     constexpr std::size_t kept = 10;
+    constexpr std::size_t mostKept = 20;
+    constexpr double nearlyAsLikely = 0.8;
+    constexpr std::size_t shortestWidened = 4;
     Language* english = find("en");
     if (std::optional<std::vector<Suggestion>> cached = english->candidates.find(lowered))
         return *cached;
@@ -537,10 +555,14 @@ std::vector<Suggestion> SpellChecker::englishCandidates(const std::string& lower
         for (std::string& candidate : english_.near(lowered, edits))
             if (candidate != lowered)
                 candidates.push_back(Suggestion{candidate, ranker.score(lowered, candidate)});
-        std::size_t shown = std::min(kept, candidates.size());
+        std::size_t shown = std::min(mostKept, candidates.size());
         std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(shown),
                           candidates.end(),
                           [](const Suggestion& a, const Suggestion& b) { return a.cost < b.cost; });
+        bool widened = lowered.size() >= shortestWidened;
+        while (shown > kept &&
+               (!widened || candidates[shown - 1].cost > candidates.front().cost + nearlyAsLikely))
+            --shown;
         candidates.resize(shown);
         return candidates;
     };

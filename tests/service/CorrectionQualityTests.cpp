@@ -161,12 +161,14 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "A unique and useful tool for a one-off job.",
              "Avoid preseeding; use autopartition, a nonfree driver or a pre-historic kernel.",
              "Use the work noncommercially and multi-user.",
+             "Its intra-package imports are relative.",
              "The box was unticked, so undefer the call.",
              "The post-mortem named the codec.",
              "Install the bootloader on the filesystem with the debian-installer.",
              "Load usb-storage and start tftpd-hpa.",
              "Read the debconf variables, the syslog and the keymap.",
              "The shutil module copies trees, heapq keeps a heap and pydoc shows the docs.",
+             "An elif clause may follow, and divmod returns a pair.",
              "Use the os module.",
              "The i field holds the index.",
              "You're a card which will have to be dealt with.",
@@ -441,6 +443,8 @@ TEST(CorrectionQualityTest, KnowsRareWordsUnlessACommonWordIsOneSlipAway) {
         {"The party had ballons and music.", "The party had balloons and music."},
         {"She wore gold earings.", "She wore gold earrings."},
         {"He was very handsom.", "He was very handsome."},
+        // Nor a fair slip from one of the commonest words.
+        {"The test came back positif.", "The test came back positive."},
         // Nor are two words written as one ("rest" and "arrant", "under" and "stent") when a common
         // word is a likely slip.
         {"We went to the restarrant after the show.", "We went to the restaurant after the show."},
@@ -460,6 +464,7 @@ TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
              "Call tgamma on the dformats.",
              "Call fclose after fopen, and perror when it fails.",
              "Call testmod, then timetuple on the result.",
+             "See perlsyn and perlop, then perlvar.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
@@ -520,6 +525,7 @@ TEST(CorrectionQualityTest, KnowsOldAndSpokenFormsAndAgentNounsButNotTheirSlips)
              "Whither goest thou, and whence camest thou? Thou knowest.",
              "The Lord giveth and the Lord taketh away.",
              "The partitioner runs before the uploader.",
+             "The patchers and matchers call the colorizers.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
@@ -556,6 +562,11 @@ TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
         {"Returns the content typr of the response.", "Returns the content type of the response."},
         // A word the model does not know ("vacuumed") fits its neighbours no better than its rivals.
         {"I have to go vacume my room.", "I have to go vacuum my room."},
+        // Beside its neighbours a candidate a little less likely alone than the ten likeliest wins;
+        // a short word keeps only the ten, as too many rivals fit ("a dull and an elephant").
+        {"I didn't kwon where to go.", "I didn't know where to go."},
+        {"Don't spect it to be quick.", "Don't expect it to be quick."},
+        {"I saw a duk and an elephant.", "I saw a duck and an elephant."},
     });
 }
 
@@ -568,6 +579,7 @@ TEST(CorrectionQualityTest, KnowsTheTermsTheDocumentationWritesButNotTheirSlips)
              "The frontend runs tasksel.",
              "Write the iso image for amd machines.",
              "Perl pragmas and C typedefs are documented.",
+             "Most distros ship the initializers.",
              // Long, and made of words, as terms are: no two slips of a word.
              "Configure the metastore service, then run combinediff.",
          })
