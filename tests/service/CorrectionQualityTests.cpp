@@ -465,6 +465,7 @@ TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
              "Call fclose after fopen, and perror when it fails.",
              "Call testmod, then timetuple on the result.",
              "See perlsyn and perlop, then perlvar.",
+             "Call lcfirst, then wantarray and sysread.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
