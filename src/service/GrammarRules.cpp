@@ -560,7 +560,8 @@ std::optional<bool> GrammarRules::takesAn(std::string_view word) const {
     if (word.size() > 1 && std::isupper(static_cast<unsigned char>(word[0])) &&
         std::isupper(static_cast<unsigned char>(word[1])))
         return std::nullopt;
-    std::string lower = textcase::lower(word);
+    // The first part of a hyphenated word is said first: "an ftp-server", "an hour-long wait".
+    std::string lower = textcase::lower(word.substr(0, word.find('-')));
     if (lower.size() < 2)
         return std::nullopt;
     // No vowel to say it by: "an rc file", "an ld option".

@@ -231,6 +231,9 @@ TEST(CorrectionQualityTest, ChoosesTheArticleByTheFollowingSound) {
         {"It takes an pdf file and a ssh key.", "It takes a pdf file and an ssh key."},
         // So is a letter before a hyphen.
         {"Make an U-turn after a X-ray.", "Make a U-turn after an X-ray."},
+        // A hyphenated word is said by its first part.
+        {"Log in to a ftp-server after a hour-long wait.",
+         "Log in to an ftp-server after an hour-long wait."},
     });
     // Capitals that open a word may be read as letters or as a word.
     for (const std::string text : {"It raises an XPath error.", "It raises a XPath error."})
