@@ -67,15 +67,18 @@ private:
                (endsSentence || isComma(tokens_[index + 1].before));
     }
 
-    // "taller", "happier", "bigger": an "-er" word whose stem is a word.
+    // "taller", "happier", "bigger", "finer": an "-er" word whose stem describes. "reader" (though "well
+    // read" describes) and "delimiter" are no comparatives.
     bool isComparative(std::string_view word) const {
-        if (word.size() < 5 || !word.ends_with("er") || sets_.notComparative.contains(word))
+        if (word.size() < 5 || !word.ends_with("er") || sets_.notComparative.contains(word) ||
+            classes_.isOnlyNoun(word))
             return false;
         std::string stem(word.substr(0, word.size() - 2));
         if (stem.ends_with("i"))
             stem.back() = 'y';
         bool doubled = stem.size() > 2 && stem[stem.size() - 1] == stem[stem.size() - 2];
-        return classes_.isWord(stem) || (doubled && classes_.isWord(stem.substr(0, stem.size() - 1)));
+        return classes_.isModifier(stem) || classes_.isModifier(stem + "e") ||
+               (doubled && classes_.isModifier(stem.substr(0, stem.size() - 1)));
     }
 
     // "better in math then in history": a comparative a few words back in the same clause.

@@ -39,6 +39,7 @@ struct WordClasses {
     IsWord isNounNotModifier;   // a noun and never an adjective or an adverb ("case")
     IsWord isOnlyModifier;      // only ever an adjective or an adverb ("asleep", "seriously")
     IsWord isMostlyModifier;    // more often an adjective or an adverb than not ("good", "best")
+    IsWord isModifier;          // an adjective or an adverb at least at times ("fast", "long")
     IsWord isSaidByFirstLetter; // its first letter is said by its name ("lvalue", "xtree")
 };
 

@@ -451,6 +451,7 @@ private:
             [this](std::string_view word) { return spelling_.isEnglishNounNotModifier(word); },
             [this](std::string_view word) { return spelling_.isOnlyEnglishModifier(word); },
             [this](std::string_view word) { return spelling_.isMostlyEnglishModifier(word); },
+            [this](std::string_view word) { return spelling_.isEnglishModifier(word); },
             [this](std::string_view word) { return isEnglish() && spelling_.isPrefixedName(word); },
         };
         for (const grammar::Change& change : grammar_.check(tokens, classes)) {

@@ -151,6 +151,8 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "He denies her her weekly allowance.",
              "The knot came loose, but we lose nothing by waiting.",
              "He wanted more, and then he left; she ate more then.",
+             // Nouns in "-er", though "print" and "delimit" are words.
+             "Restart the printer then try again, or the reader then stops at the delimiter then quits.",
              "I know you're right about your plan.",
              "They lived their lives, and their will was strong.",
              "The critical people affect the outcome, and it matters who's there.",
@@ -257,6 +259,7 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"They lost there own car.", "They lost their own car."},
         {"I think your going to win.", "I think you're going to win."},
         {"She is taller then her brother.", "She is taller than her brother."},
+        {"It is simpler then it looks.", "It is simpler than it looks."},
         {"She's better in math then in history.", "She's better in math than in history."},
         {"It was to late to go.", "It was too late to go."},
         {"Don't loose your keys.", "Don't lose your keys."},
