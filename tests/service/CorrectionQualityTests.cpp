@@ -153,6 +153,8 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "He wanted more, and then he left; she ate more then.",
              // Nouns in "-er", though "print" and "delimit" are words.
              "Restart the printer then try again, or the reader then stops at the delimiter then quits.",
+             // What stands between the words, an address or a path, is part of the sentence.
+             "Send the page to https://example.org now, or copy it to /usr/local/bin.",
              "I know you're right about your plan.",
              "They lived their lives, and their will was strong.",
              "The critical people affect the outcome, and it matters who's there.",
@@ -233,6 +235,8 @@ TEST(CorrectionQualityTest, ChoosesTheArticleByTheFollowingSound) {
         {"It takes an pdf file and a ssh key.", "It takes a pdf file and an ssh key."},
         // So is a letter before a hyphen.
         {"Make an U-turn after a X-ray.", "Make a U-turn after an X-ray."},
+        // So is a word the spelling check passes over, as a name with digits.
+        {"To create a ext2 file system, run it.", "To create an ext2 file system, run it."},
         // A hyphenated word is said by its first part.
         {"Log in to a ftp-server after a hour-long wait.",
          "Log in to an ftp-server after an hour-long wait."},
