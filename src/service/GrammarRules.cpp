@@ -175,12 +175,19 @@ private:
                (classes_.isOnlyNoun(word(index)) || classes_.isNounNotModifier(word(index)));
     }
     // "good enough", "asleep;", "seriously for": a describing word with no noun after it to
-    // describe, so nothing owned follows a possessive before it.
+    // describe, so nothing owned follows a possessive before it. Joined to more such words, it
+    // still describes the noun after them: "their brilliant and ongoing contributions".
     bool isModifierEndingPhrase(std::size_t index, const IsWord& isModifier) const {
         std::string_view next = ahead(index, 1);
         return isBareWord(index) && word(index) != "own" && isModifier(word(index)) &&
-               (endsClause(index) || sets_.prepositions.contains(next) || sets_.coordinators.contains(next) ||
+               (endsClause(index) || sets_.prepositions.contains(next) ||
+                (sets_.coordinators.contains(next) && !describesNounAhead(index + 2)) ||
                 sets_.modifierClosers.contains(next));
+    }
+    bool describesNounAhead(std::size_t index) const {
+        while (joinedToPrevious(index) && classes_.isModifier(word(index)) && !isNoun(index))
+            ++index;
+        return joinedToPrevious(index) && isNoun(index);
     }
     // No one owns a pronoun or a preposition, though WordNet counts "me", "he" and "at" as nouns.
     bool isPronounOrPreposition(std::string_view word) const {

@@ -157,6 +157,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Send the page to https://example.org now, or copy it to /usr/local/bin.",
              "I know you're right about your plan.",
              "They lived their lives, and their will was strong.",
+             "Thanks for their brilliant and ongoing contributions.",
              "The critical people affect the outcome, and it matters who's there.",
              "Let it go if you don't mind.",
              "She never said that there'd be so many, or what'll come of it.",
