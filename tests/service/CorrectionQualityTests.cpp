@@ -348,6 +348,9 @@ TEST(CorrectionQualityTest, MakesTheVerbAgreeWithHeSheIt) {
         {"He have a dog.", "He has a dog."},
         {"Sometimes it don't pay to be careful.", "Sometimes it doesn't pay to be careful."},
     });
+    // What should be takes the verb's base form.
+    EXPECT_EQ(suggestionOf("I would suggest he go, and she insisted it stay."),
+              "I would suggest he go, and she insisted it stay.");
 }
 
 TEST(CorrectionQualityTest, MakesTheVerbAgreeWithWeAndThey) {
