@@ -234,7 +234,8 @@ private:
                !classes_.isMostlyModifier(after) &&
                (sets_.beVerb.contains(verb) || sets_.auxiliaries.contains(verb));
     }
-    // "to slowly.", "his dream to.", "had to many": "to" where no verb can follow it.
+    // "to slowly.", "his dream to.", "had to many": "to" where no verb can follow it; after "a
+    // reason" or "the chance" a verb left out may.
     bool meansTooByItsPlace(std::size_t index) const {
         std::string_view before = previous(index);
         std::string_view after = ahead(index, 1);
@@ -243,7 +244,7 @@ private:
         bool endsAfterOwnedNoun =
             endsSentence(index) && index >= 2 && joinedToPrevious(index) && joinedToPrevious(index - 1) &&
             (sets_.articles.contains(word(index - 2)) || sets_.possessives.contains(word(index - 2))) &&
-            classes_.isNounNotModifier(before);
+            classes_.isNounNotModifier(before) && !sets_.infinitiveNouns.contains(before);
         bool degreeAfterHave =
             joinedToPrevious(index) && sets_.haveVerb.contains(before) && sets_.tooNext.contains(after);
         return adverbEndingPhrase || endsAfterOwnedNoun || degreeAfterHave;
@@ -507,6 +508,7 @@ GrammarRules::GrammarRules(const RuleTables& tables) {
         tables.set(agreement, "not-a-verb"),         tables.set(agreement, "not-a-subject-after"),
         tables.set(agreement, "it-subject-after"),   tables.set(agreement, "have-modals"),
         tables.set(agreement, "past-participles"),   tables.set(confusables, "subject-pronouns"),
+        tables.set(confusables, "infinitive-nouns"),
     };
     consonantSounds_ = tables.set(articles, "consonant-sound").words();
     vowelSoundUn_ = tables.set(articles, "vowel-sound-un").words();

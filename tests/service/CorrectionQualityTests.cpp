@@ -319,6 +319,8 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"It's handle was broken.", "Its handle was broken."},
         {"You are driving far to quickly.", "You are driving far too quickly."},
         {"That was his plan to.", "That was his plan too."},
+        // After a noun an infinitive may follow, "to" stands for the infinitive.
+        {"Leave it on unless you have a reason to.", "Leave it on unless you have a reason to."},
         {"The list had to many names.", "The list had too many names."},
         {"We are going too the library.", "We are going to the library."},
         {"Give it too her brother.", "Give it to her brother."},
