@@ -351,6 +351,11 @@ bool EnglishLexicon::isOnlyModifier(std::string_view lowerWord) {
     return hasPartsOfSpeech(lowerWord, 0, modifiers | mostlyModifier);
 }
 
+bool EnglishLexicon::isModifier(std::string_view lowerWord) {
+    load();
+    return (partsOfSpeechOf(lowerWord) & modifiers) != 0;
+}
+
 bool EnglishLexicon::isMostlyModifier(std::string_view lowerWord) {
     return hasPartsOfSpeech(lowerWord, mostlyModifier, 0xff);
 }

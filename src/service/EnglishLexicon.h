@@ -65,6 +65,8 @@ public:
     // Whether WordNet's corpora tagged the lower-case word more often as an adjective or an adverb
     // than as a noun or a verb ("good", "best").
     bool isMostlyModifier(std::string_view lowerWord);
+    // Whether WordNet gives the lower-case word an adjective's or an adverb's sense ("fast", "long").
+    bool isModifier(std::string_view lowerWord);
     // Whether WordNet gives the lower-case word a verb's sense ("partition", "speak").
     bool isVerb(std::string_view lowerWord);
     // The capitalised word that every writer capitalises ("English", "February", "Monday") spelled as

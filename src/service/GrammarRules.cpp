@@ -67,15 +67,18 @@ private:
                (endsSentence || isComma(tokens_[index + 1].before));
     }
 
-    // "taller", "happier", "bigger": an "-er" word whose stem is a word.
+    // "taller", "happier", "bigger", "finer": an "-er" word whose stem describes. "reader" (though "well
+    // read" describes) and "delimiter" are no comparatives.
     bool isComparative(std::string_view word) const {
-        if (word.size() < 5 || !word.ends_with("er") || sets_.notComparative.contains(word))
+        if (word.size() < 5 || !word.ends_with("er") || sets_.notComparative.contains(word) ||
+            classes_.isOnlyNoun(word))
             return false;
         std::string stem(word.substr(0, word.size() - 2));
         if (stem.ends_with("i"))
             stem.back() = 'y';
         bool doubled = stem.size() > 2 && stem[stem.size() - 1] == stem[stem.size() - 2];
-        return classes_.isWord(stem) || (doubled && classes_.isWord(stem.substr(0, stem.size() - 1)));
+        return classes_.isModifier(stem) || classes_.isModifier(stem + "e") ||
+               (doubled && classes_.isModifier(stem.substr(0, stem.size() - 1)));
     }
 
     // "better in math then in history": a comparative a few words back in the same clause.
@@ -172,12 +175,19 @@ private:
                (classes_.isOnlyNoun(word(index)) || classes_.isNounNotModifier(word(index)));
     }
     // "good enough", "asleep;", "seriously for": a describing word with no noun after it to
-    // describe, so nothing owned follows a possessive before it.
+    // describe, so nothing owned follows a possessive before it. Joined to more such words, it
+    // still describes the noun after them: "their brilliant and ongoing contributions".
     bool isModifierEndingPhrase(std::size_t index, const IsWord& isModifier) const {
         std::string_view next = ahead(index, 1);
         return isBareWord(index) && word(index) != "own" && isModifier(word(index)) &&
-               (endsClause(index) || sets_.prepositions.contains(next) || sets_.coordinators.contains(next) ||
+               (endsClause(index) || sets_.prepositions.contains(next) ||
+                (sets_.coordinators.contains(next) && !describesNounAhead(index + 2)) ||
                 sets_.modifierClosers.contains(next));
+    }
+    bool describesNounAhead(std::size_t index) const {
+        while (joinedToPrevious(index) && classes_.isModifier(word(index)) && !isNoun(index))
+            ++index;
+        return joinedToPrevious(index) && isNoun(index);
     }
     // No one owns a pronoun or a preposition, though WordNet counts "me", "he" and "at" as nouns.
     bool isPronounOrPreposition(std::string_view word) const {
@@ -224,7 +234,8 @@ private:
                !classes_.isMostlyModifier(after) &&
                (sets_.beVerb.contains(verb) || sets_.auxiliaries.contains(verb));
     }
-    // "to slowly.", "his dream to.", "had to many": "to" where no verb can follow it.
+    // "to slowly.", "his dream to.", "had to many": "to" where no verb can follow it; after "a
+    // reason" or "the chance" a verb left out may.
     bool meansTooByItsPlace(std::size_t index) const {
         std::string_view before = previous(index);
         std::string_view after = ahead(index, 1);
@@ -233,7 +244,7 @@ private:
         bool endsAfterOwnedNoun =
             endsSentence(index) && index >= 2 && joinedToPrevious(index) && joinedToPrevious(index - 1) &&
             (sets_.articles.contains(word(index - 2)) || sets_.possessives.contains(word(index - 2))) &&
-            classes_.isNounNotModifier(before);
+            classes_.isNounNotModifier(before) && !sets_.infinitiveNouns.contains(before);
         bool degreeAfterHave =
             joinedToPrevious(index) && sets_.haveVerb.contains(before) && sets_.tooNext.contains(after);
         return adverbEndingPhrase || endsAfterOwnedNoun || degreeAfterHave;
@@ -497,6 +508,7 @@ GrammarRules::GrammarRules(const RuleTables& tables) {
         tables.set(agreement, "not-a-verb"),         tables.set(agreement, "not-a-subject-after"),
         tables.set(agreement, "it-subject-after"),   tables.set(agreement, "have-modals"),
         tables.set(agreement, "past-participles"),   tables.set(confusables, "subject-pronouns"),
+        tables.set(confusables, "infinitive-nouns"),
     };
     consonantSounds_ = tables.set(articles, "consonant-sound").words();
     vowelSoundUn_ = tables.set(articles, "vowel-sound-un").words();
@@ -560,7 +572,8 @@ std::optional<bool> GrammarRules::takesAn(std::string_view word) const {
     if (word.size() > 1 && std::isupper(static_cast<unsigned char>(word[0])) &&
         std::isupper(static_cast<unsigned char>(word[1])))
         return std::nullopt;
-    std::string lower = textcase::lower(word);
+    // The first part of a hyphenated word is said first: "an ftp-server", "an hour-long wait".
+    std::string lower = textcase::lower(word.substr(0, word.find('-')));
     if (lower.size() < 2)
         return std::nullopt;
     // No vowel to say it by: "an rc file", "an ld option".

@@ -39,6 +39,7 @@ struct WordClasses {
     IsWord isNounNotModifier;   // a noun and never an adjective or an adverb ("case")
     IsWord isOnlyModifier;      // only ever an adjective or an adverb ("asleep", "seriously")
     IsWord isMostlyModifier;    // more often an adjective or an adverb than not ("good", "best")
+    IsWord isModifier;          // an adjective or an adverb at least at times ("fast", "long")
     IsWord isSaidByFirstLetter; // its first letter is said by its name ("lvalue", "xtree")
 };
 
@@ -51,7 +52,7 @@ public:
             whoIsNext, prepositions, auxiliaries, stayVerbs, articles, adjectiveEndings, notComparative,
             possessives, objectPronouns, coordinators, haveVerb, effectNext, modifierClosers, irregularPast,
             pastIsBase, modal, notAVerb, notASubjectAfter, itSubjectAfter, haveModals, pastParticiples,
-            subjectPronouns;
+            subjectPronouns, infinitiveNouns;
     };
 
     // Throws RuleTableError when a table lacks a set the rules need.

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <limits>
 #include <malloc.h>
 #include <optional>
 #include <vector>
@@ -429,32 +431,63 @@ private:
         return between.find_first_not_of(' ') == std::string_view::npos ? wordAt(other) : std::string_view{};
     }
 
+    static constexpr std::size_t passedOver = std::numeric_limits<std::size_t>::max();
+
+    // What the words leave out between two of them (a path, an address, a number, code) stands in
+    // the sentence all the same: "send it to /usr/bin." does not end at "to". Each such run is a
+    // token of its own that no rule changes; the gap before the next word is returned.
+    std::string_view addPassedOver(std::vector<grammar::Token>& tokens, std::vector<std::size_t>& wordOfToken,
+                                   std::size_t from, std::size_t to) const {
+        std::string_view gap = text_.substr(from, to - from);
+        std::size_t start = 0;
+        for (std::size_t at = 0; at < gap.size();) {
+            std::size_t begin = gap.find_first_not_of(" \t\r\n", at);
+            if (begin == std::string_view::npos)
+                break;
+            std::size_t end = std::min(gap.find_first_of(" \t\r\n", begin), gap.size());
+            std::string_view run = gap.substr(begin, end - begin);
+            if (std::any_of(run.begin(), run.end(),
+                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+                tokens.push_back(grammar::Token{std::string(run), gap.substr(start, begin - start), false});
+                wordOfToken.push_back(passedOver);
+                start = end;
+            }
+            at = end;
+        }
+        return gap.substr(start);
+    }
+
     // Rules over neighbouring words, on the text as the spelling fixes leave it.
     void applyGrammar(const std::vector<bool>& repeated) {
         std::vector<grammar::Token> tokens;
         std::vector<std::size_t> wordOfToken;
         std::size_t previousEnd = 0;
         for (std::size_t index = 0; index < words_.size(); ++index) {
-            if (repeated[index])
+            if (repeated[index]) {
+                previousEnd = words_[index].end;
                 continue;
+            }
+            std::string_view gap = addPassedOver(tokens, wordOfToken, previousEnd, words_[index].begin);
             std::string current =
                 editOfWord_[index] ? edits_[*editOfWord_[index]].replacement : std::string(wordAt(index));
-            tokens.push_back(grammar::Token{std::move(current),
-                                            text_.substr(previousEnd, words_[index].begin - previousEnd),
-                                            words_[index].startsSentence});
+            tokens.push_back(grammar::Token{std::move(current), gap, words_[index].startsSentence});
             wordOfToken.push_back(index);
             previousEnd = words_[index].end;
         }
+        addPassedOver(tokens, wordOfToken, previousEnd, text_.size());
         grammar::WordClasses classes{
             [this](std::string_view word) { return spelling_.isCorrect(language_, word); },
             [this](std::string_view word) { return spelling_.isOnlyEnglishNoun(word); },
             [this](std::string_view word) { return spelling_.isEnglishNounNotModifier(word); },
             [this](std::string_view word) { return spelling_.isOnlyEnglishModifier(word); },
             [this](std::string_view word) { return spelling_.isMostlyEnglishModifier(word); },
+            [this](std::string_view word) { return spelling_.isEnglishModifier(word); },
             [this](std::string_view word) { return isEnglish() && spelling_.isPrefixedName(word); },
         };
         for (const grammar::Change& change : grammar_.check(tokens, classes)) {
             std::size_t index = wordOfToken[change.index];
+            if (index == passedOver)
+                continue;
             std::string replacement = change.replacement;
             if (words_[index].startsSentence)
                 replacement = textcase::capitalizeFirst(replacement);

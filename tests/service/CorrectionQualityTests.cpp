@@ -151,8 +151,13 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "He denies her her weekly allowance.",
              "The knot came loose, but we lose nothing by waiting.",
              "He wanted more, and then he left; she ate more then.",
+             // Nouns in "-er", though "print" and "delimit" are words.
+             "Restart the printer then try again, or the reader then stops at the delimiter then quits.",
+             // What stands between the words, an address or a path, is part of the sentence.
+             "Send the page to https://example.org now, or copy it to /usr/local/bin.",
              "I know you're right about your plan.",
              "They lived their lives, and their will was strong.",
+             "Thanks for their brilliant and ongoing contributions.",
              "The critical people affect the outcome, and it matters who's there.",
              "Let it go if you don't mind.",
              "She never said that there'd be so many, or what'll come of it.",
@@ -231,6 +236,11 @@ TEST(CorrectionQualityTest, ChoosesTheArticleByTheFollowingSound) {
         {"It takes an pdf file and a ssh key.", "It takes a pdf file and an ssh key."},
         // So is a letter before a hyphen.
         {"Make an U-turn after a X-ray.", "Make a U-turn after an X-ray."},
+        // So is a word the spelling check passes over, as a name with digits.
+        {"To create a ext2 file system, run it.", "To create an ext2 file system, run it."},
+        // A hyphenated word is said by its first part.
+        {"Log in to a ftp-server after a hour-long wait.",
+         "Log in to an ftp-server after an hour-long wait."},
     });
     // Capitals that open a word may be read as letters or as a word.
     for (const std::string text : {"It raises an XPath error.", "It raises a XPath error."})
@@ -254,6 +264,7 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"They lost there own car.", "They lost their own car."},
         {"I think your going to win.", "I think you're going to win."},
         {"She is taller then her brother.", "She is taller than her brother."},
+        {"It is simpler then it looks.", "It is simpler than it looks."},
         {"She's better in math then in history.", "She's better in math than in history."},
         {"It was to late to go.", "It was too late to go."},
         {"Don't loose your keys.", "Don't lose your keys."},
@@ -308,6 +319,8 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"It's handle was broken.", "Its handle was broken."},
         {"You are driving far to quickly.", "You are driving far too quickly."},
         {"That was his plan to.", "That was his plan too."},
+        // After a noun an infinitive may follow, "to" stands for the infinitive.
+        {"Leave it on unless you have a reason to.", "Leave it on unless you have a reason to."},
         {"The list had to many names.", "The list had too many names."},
         {"We are going too the library.", "We are going to the library."},
         {"Give it too her brother.", "Give it to her brother."},
@@ -337,6 +350,9 @@ TEST(CorrectionQualityTest, MakesTheVerbAgreeWithHeSheIt) {
         {"He have a dog.", "He has a dog."},
         {"Sometimes it don't pay to be careful.", "Sometimes it doesn't pay to be careful."},
     });
+    // What should be takes the verb's base form.
+    EXPECT_EQ(suggestionOf("I would suggest he go, and she insisted it stay."),
+              "I would suggest he go, and she insisted it stay.");
 }
 
 TEST(CorrectionQualityTest, MakesTheVerbAgreeWithWeAndThey) {
@@ -465,6 +481,7 @@ TEST(CorrectionQualityTest, KnowsTheNamesOfProgramsAndLibraries) {
              "Call fclose after fopen, and perror when it fails.",
              "Call testmod, then timetuple on the result.",
              "See perlsyn and perlop, then perlvar.",
+             "Call lcfirst, then wantarray and sysread.",
          })
         EXPECT_EQ(suggestionOf(text), text);
     expectAll({
