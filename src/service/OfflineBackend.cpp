@@ -70,7 +70,7 @@ public:
             const Explanations& explain)
         : spelling_(spelling), grammar_(grammar), syllables_(syllables), pool_(pool), text_(text),
           language_(std::move(language)), explain_(explain), words_(scanWords(text)),
-          editOfWord_(words_.size()),
+          editOfWord_(words_.size()), contracted_(contractionsOf()),
           writtenWithoutMarks_(isVietnamese() && !vietnamese::hasVietnameseMarks(text)) {}
 
     // Stops between words once the deadline has passed.
@@ -410,14 +410,30 @@ private:
     // The two words either side that only spaces separate from it; a sentence's first word follows
     // its start.
     SuggestionRanker::Context neighbours(std::size_t index) const {
-        SuggestionRanker::Context around{neighbour(index, -1), neighbour(index, 1), {}, {}};
+        SuggestionRanker::Context around{contextWord(index, -1), contextWord(index, 1), {}, {}};
         if (words_[index].startsSentence)
             around.previous = EnglishLanguageModel::sentenceStart;
         else if (!around.previous.empty())
-            around.beforePrevious = neighbour(index - 1, -1);
+            around.beforePrevious = contextWord(index - 1, -1);
         if (!around.next.empty())
-            around.afterNext = neighbour(index + 1, 1);
+            around.afterNext = contextWord(index + 1, 1);
         return around;
+    }
+
+    // A neighbour as its writer meant it: "didnt" is "didn't" ("I didnt kwon where" is "know").
+    std::string_view contextWord(std::size_t index, int step) const {
+        std::string_view word = neighbour(index, step);
+        if (word.empty())
+            return word;
+        const std::optional<std::string>& contracted = contracted_[index + static_cast<std::size_t>(step)];
+        return contracted ? std::string_view(*contracted) : word;
+    }
+
+    std::vector<std::optional<std::string>> contractionsOf() const {
+        std::vector<std::optional<std::string>> contracted(words_.size());
+        for (std::size_t index = 0; isEnglish() && index < words_.size(); ++index)
+            contracted[index] = grammar_.contraction(wordAt(index));
+        return contracted;
     }
 
     // The word `step` words away when only spaces separate the two, otherwise none.
@@ -598,6 +614,7 @@ private:
     const Explanations& explain_;
     std::vector<Word> words_;
     std::vector<std::optional<std::size_t>> editOfWord_;
+    std::vector<std::optional<std::string>> contracted_;
     std::vector<Edit> edits_;
     std::vector<std::string> ruleLines_;
     std::size_t checkedWords_ = 0;

@@ -582,6 +582,8 @@ TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
         // Beside its neighbours a candidate a little less likely alone than the ten likeliest wins;
         // a short word keeps only the ten, as too many rivals fit ("a dull and an elephant").
         {"I didn't kwon where to go.", "I didn't know where to go."},
+        // A neighbour that lacks its apostrophe is read as meant.
+        {"I didnt kwon where to go.", "I didn't know where to go."},
         {"Don't spect it to be quick.", "Don't expect it to be quick."},
         {"I saw a duk and an elephant.", "I saw a duck and an elephant."},
     });
