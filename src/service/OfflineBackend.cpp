@@ -203,9 +203,7 @@ private:
         } else if (pronoun) {
             use(*pronoun, FixReason::pronounI);
         } else if (!spelling_.isCorrect(language_, original)) {
-            std::optional<std::string> contraction =
-                isEnglish() ? grammar_.contraction(original) : std::nullopt;
-            if (contraction) {
+            if (const std::optional<std::string>& contraction = contracted_[index]) {
                 use(*contraction, FixReason::contraction);
             } else if (isLeftAlone(index, original)) {
                 // Written as its writer meant it, capital or not.
