@@ -20,6 +20,17 @@ bool isAllCapitals(std::string_view word) {
            std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
+// "NASA", "LIFO", "SATA", "RAID": capitals that begin with a consonant and a vowel and have another
+// vowel soon after are said as a word by most ("a NASA rocket"), though some spell them out.
+bool isSaidAsWord(std::string_view capitals) {
+    constexpr std::size_t shortestWord = 4;
+    auto isVowel = [](char letter) {
+        return std::string_view("AEIOU").find(letter) != std::string_view::npos;
+    };
+    return capitals.size() >= shortestWord && !isVowel(capitals[0]) && isVowel(capitals[1]) &&
+           (isVowel(capitals[2]) || isVowel(capitals[3]));
+}
+
 class Rules {
 public:
     Rules(const GrammarRules& grammar, const std::vector<Token>& tokens, const WordClasses& classes)
@@ -132,6 +143,9 @@ private:
         if ((word(index) != "a" && word(index) != "an") || !lowerOrStart || !joinedToNext(index))
             return;
         std::string_view next = tokens_[index + 1].text;
+        // "between a and b": a letter that names something, no article.
+        if (word(index + 1) == "and" || word(index + 1) == "or")
+            return;
         // Capitals that spell a word ("FILE", "LED") are said as the word by some and by their
         // letters by others.
         if (isAllCapitals(next) && next.size() > 1 && classes_.isWord(word(index + 1)))
@@ -566,8 +580,10 @@ std::optional<bool> GrammarRules::takesAn(std::string_view word) const {
         return std::nullopt;
     // A letter said by its name before a hyphen: "a U-turn", "an X-ray", "an e-mail".
     bool letterBeforeHyphen = word.size() > 2 && word[1] == '-';
-    if ((isAllCapitals(word) && word.size() <= 5) || letterBeforeHyphen)
+    if (letterBeforeHyphen)
         return letterTakesAn(word[0]);
+    if (isAllCapitals(word) && word.size() <= 5)
+        return isSaidAsWord(word) ? std::nullopt : std::optional<bool>(letterTakesAn(word[0]));
     // "XPath", "SQLite": read by the name of its first letter or as a word, as the reader likes.
     if (word.size() > 1 && std::isupper(static_cast<unsigned char>(word[0])) &&
         std::isupper(static_cast<unsigned char>(word[1])))

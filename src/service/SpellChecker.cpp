@@ -426,15 +426,20 @@ bool SpellChecker::isFirstKeySlip(const std::string& lowered) {
 // the first ("nneeded") or swaps the first two ("rwite").
 bool SpellChecker::isPrefixedName(std::string_view word) {
     constexpr std::size_t shortestWord = 4;
-    constexpr std::size_t fewCommonWords = 10;
     std::string lowered = textcase::lower(word);
     if (lowered.size() <= shortestWord || lowered[0] == lowered[1] ||
-        english_.commonWordsStartingLike(lowered) > fewCommonWords)
+        english_.commonWordsStartingLike(lowered) > fewCommonWordsStartingLike)
         return false;
     if (isFirstKeySlip(lowered))
         return false;
     std::string_view rest = std::string_view(lowered).substr(1);
     return (isListedEnglish(rest) || terms_.contains(rest)) && !isSlipOfCommonWord(lowered);
+}
+
+bool SpellChecker::isSaidByFirstLetter(std::string_view word) {
+    std::string lowered = textcase::lower(word);
+    return isPrefixedName(word) || (lowered.size() > 1 && !isListedEnglish(lowered) &&
+                                    english_.commonWordsStartingLike(lowered) <= fewCommonWordsStartingLike);
 }
 
 // "perl's", "gcc’s": the dictionary knows the possessives of its own words only. "touch'd",

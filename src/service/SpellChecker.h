@@ -81,6 +81,9 @@ public:
     bool isLowerCaseTerm(std::string_view word);
     // "gcloud", "xtree", "lvalue": a letter said by its name before a word.
     bool isPrefixedName(std::string_view word);
+    // Whether the first letter of the word is said by its name: a prefixed name, or a word the lists
+    // lack whose first two letters begin hardly any word ("mbox", "lzma", "fstab").
+    bool isSaidByFirstLetter(std::string_view word);
     // The best replacement. English ranks the listed words up to two edits away by the
     // likelihood of the slip, how common each is and how likely between the words around it, and
     // looks three edits away only when none of them is a likely slip; a
@@ -134,6 +137,8 @@ private:
     };
     // The lists' level of the commonest words ("the", "with", "class").
     static constexpr std::uint8_t commonestLevel = 10;
+    // So few common words begin with a word's first two letters that it is no word of the language.
+    static constexpr std::size_t fewCommonWordsStartingLike = 10;
     // A common word one likely slip away: the test most of the rules share.
     static constexpr SlipBound commonLikelySlip{20, 1.0};
     bool isSlipOfListedWord(const std::string& lowered, std::initializer_list<SlipBound> bounds);

@@ -121,6 +121,18 @@ bool isLatinAbbreviation(std::string_view word) {
     return std::find(known.begin(), known.end(), word) != known.end();
 }
 
+// The same written with a space after each dot: "i. e.", "e. g.". Each letter alone is a chunk of
+// its own, so the pair is recognised as the text goes on.
+std::size_t spacedLatinAbbreviationAt(std::string_view text, std::size_t at) {
+    static constexpr std::array<std::string_view, 2> known{"i. e.", "e. g."};
+    if (at > 0 && std::isalnum(static_cast<unsigned char>(text[at - 1])))
+        return 0;
+    for (std::string_view abbreviation : known)
+        if (text.substr(at).starts_with(abbreviation))
+            return abbreviation.size();
+    return 0;
+}
+
 // Abbreviations whose dot does not end a sentence.
 bool isAbbreviation(std::string_view word) {
     static constexpr std::array<std::string_view, 13> known{"etc",  "vs",     "Mr", "Mrs", "Ms", "Dr", "St",
@@ -136,6 +148,10 @@ public:
         std::size_t position = 0;
         while (position < text_.size()) {
             std::size_t chunkBegin = position;
+            if (std::size_t skipped = spacedLatinAbbreviationAt(text_, chunkBegin)) {
+                position += skipped;
+                continue;
+            }
             std::size_t chunkEnd = chunkBegin;
             while (chunkEnd < text_.size()) {
                 std::size_t after = chunkEnd;

@@ -218,6 +218,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "If a FILE is larger than the limit, a LED lights up.",
              "It was done in vitro, per se and bona fide, by his alma mater.",
              "Mightn't he come, and needn’t she stay?",
+             "Return the tilt, i. e. the angle, or a default, e. g. zero.",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
@@ -241,9 +242,13 @@ TEST(CorrectionQualityTest, ChoosesTheArticleByTheFollowingSound) {
         // A hyphenated word is said by its first part.
         {"Log in to a ftp-server after a hour-long wait.",
          "Log in to an ftp-server after an hour-long wait."},
+        // So is a term whose first two letters begin no word.
+        {"Save a mbox file in a lzma archive.", "Save an mbox file in an lzma archive."},
     });
-    // Capitals that open a word may be read as letters or as a word.
-    for (const std::string text : {"It raises an XPath error.", "It raises a XPath error."})
+    // Capitals that open a word may be read as letters or as a word, and so may capitals said as
+    // a word. A letter before "and" names something.
+    for (const std::string text : {"It raises an XPath error.", "It raises a XPath error.",
+                                   "A NASA probe uses a LIFO queue.", "Compare a and b, or a or b."})
         EXPECT_EQ(suggestionOf(text), text);
 }
 

@@ -63,6 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "small (ie. tiny) and eg. blue",
                  {"small", "tiny", "and", "blue"},
                  {true, false, false, false}},
+        ScanCase{"spacedLatinAbbreviations",
+                 "the angle, i. e. the tilt, or e. g. this",
+                 {"the", "angle", "the", "tilt", "or", "this"},
+                 {true, false, false, false, false, false}},
         ScanCase{"vietnamese", "Tiếng Việt rất hay.", {"Tiếng", "Việt", "rất", "hay"}, {}},
         ScanCase{
             "sentences", "one. two? three… four", {"one", "two", "three", "four"}, {true, true, true, true}},
