@@ -71,7 +71,8 @@ public:
         : spelling_(spelling), grammar_(grammar), syllables_(syllables), pool_(pool), text_(text),
           language_(std::move(language)), explain_(explain), words_(scanWords(text)),
           editOfWord_(words_.size()), contracted_(contractionsOf()),
-          writtenWithoutMarks_(isVietnamese() && !vietnamese::hasVietnameseMarks(text)) {}
+          writtenWithoutMarks_(isVietnamese() && !vietnamese::hasVietnameseMarks(text)),
+          startsWithCapital_(!words_.empty() && !textcase::startsLower(wordAt(0))) {}
 
     // Stops between words once the deadline has passed.
     BackendResult run(const WorkDeadline& deadline) {
@@ -234,7 +235,8 @@ private:
             }
         }
         std::string result = replacement.value_or(std::string(original));
-        if (word.startsSentence && textcase::startsLower(result) &&
+        bool meantLower = index > 0 && startsWithCapital_ && textcase::startsLower(original);
+        if (word.startsSentence && textcase::startsLower(result) && !meantLower &&
             !(isEnglish() && spelling_.isLowerCaseTerm(result))) {
             result = textcase::capitalizeFirst(result);
             if (!reason)
@@ -620,6 +622,9 @@ private:
     std::size_t suggestionsAsked_ = 0;
     // Vietnamese typed without any mark: marking one word would leave the others bare.
     bool writtenWithoutMarks_;
+    // A writer who opens the text with a capital knows the convention: a sentence after it begun in
+    // lower case is meant so ("in command. command can be", "stardate 4211.8").
+    bool startsWithCapital_;
 };
 
 // Languages written in Latin letters without Vietnamese ones, where a short text may be in
