@@ -108,10 +108,20 @@ private:
     // Names are made of a repeated word ("Bora Bora", "The Aged Aged Man"), and a term in capitals
     // is followed by its gloss ("NAME Name of the group"); a typed-twice slip is seldom
     // capitalised twice inside a sentence, nor in capitals once.
+    // A slip doubles a word; three or more in a row are a sound or a chant ("dump dump dump").
     bool isRepeatedOnPurpose(std::size_t index) const {
         auto capitalised = [&](std::size_t at) { return !textcase::startsLower(wordAt(at)); };
+        auto repeats = [&](std::size_t at) {
+            return at >= 1 && at < words_.size() && isSpaceOnlyBetween(at - 1, at) &&
+                   textcase::lower(wordAt(at)) == textcase::lower(wordAt(at - 1));
+        };
         return (!words_[index - 1].startsSentence && capitalised(index - 1) && capitalised(index)) ||
-               inCapitals(index - 1) != inCapitals(index);
+               inCapitals(index - 1) != inCapitals(index) || repeats(index - 1) || repeats(index + 1);
+    }
+
+    bool isSpaceOnlyBetween(std::size_t first, std::size_t second) const {
+        std::string_view between = text_.substr(words_[first].end, words_[second].begin - words_[first].end);
+        return between.find_first_not_of(' ') == std::string_view::npos;
     }
 
     // Marks the second of two equal words with only spaces between them, and adds its removal.
@@ -120,11 +130,9 @@ private:
         for (std::size_t index = 1; index < words_.size(); ++index) {
             const Word& previous = words_[index - 1];
             const Word& current = words_[index];
-            std::string_view between = text_.substr(previous.end, current.begin - previous.end);
             std::string lowered = textcase::lower(wordAt(index));
-            if (between.find_first_not_of(' ') != std::string_view::npos ||
-                lowered != textcase::lower(wordAt(index - 1)) || isRepeatedOnPurpose(index) ||
-                !grammar_.repetitionIsMistake(language_, lowered))
+            if (!isSpaceOnlyBetween(index - 1, index) || lowered != textcase::lower(wordAt(index - 1)) ||
+                isRepeatedOnPurpose(index) || !grammar_.repetitionIsMistake(language_, lowered))
                 continue;
             repeated[index] = true;
             std::string_view both = text_.substr(previous.begin, current.end - previous.begin);
@@ -441,10 +449,8 @@ private:
         std::size_t other = index + static_cast<std::size_t>(step);
         if (other >= words_.size())
             return {};
-        const Word& first = words_[std::min(index, other)];
-        const Word& second = words_[std::max(index, other)];
-        std::string_view between = text_.substr(first.end, second.begin - first.end);
-        return between.find_first_not_of(' ') == std::string_view::npos ? wordAt(other) : std::string_view{};
+        return isSpaceOnlyBetween(std::min(index, other), std::max(index, other)) ? wordAt(other)
+                                                                                  : std::string_view{};
     }
 
     static constexpr std::size_t passedOver = std::numeric_limits<std::size_t>::max();

@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  Fixes{{"the the", "the"}}, "en"},
                     SentenceCase{"allowedRepetition", "What he had had was enough", "en", unchanged,
                                  "What he had had was enough", Fixes{}, "en"},
+                    SentenceCase{"chantedRepetition", "To the dump dump dump we go", "en", unchanged,
+                                 "To the dump dump dump we go", Fixes{}, "en"},
                     SentenceCase{"sentenceCapitals", "the sun is out. the sky is blue. is it warm? yes", "en",
                                  corrected, "The sun is out. The sky is blue. Is it warm? Yes",
                                  Fixes{{"the", "The"}, {"the", "The"}, {"is", "Is"}, {"yes", "Yes"}}, "en"},
