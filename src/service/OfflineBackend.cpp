@@ -243,8 +243,7 @@ private:
             }
         }
         std::string result = replacement.value_or(std::string(original));
-        bool meantLower = index > 0 && startsWithCapital_ && textcase::startsLower(original);
-        if (word.startsSentence && textcase::startsLower(result) && !meantLower &&
+        if (takesSentenceCapital(index) && textcase::startsLower(result) &&
             !(isEnglish() && spelling_.isLowerCaseTerm(result))) {
             result = textcase::capitalizeFirst(result);
             if (!reason)
@@ -255,6 +254,13 @@ private:
             edits_.push_back(Edit{word.begin, word.end, result,
                                   Fix{std::string(original), result, explain_.why(*reason)}});
         }
+    }
+
+    // A writer who opens the text with a capital knows the convention: a sentence after it begun in
+    // lower case is meant so ("in command. command can be", "stardate 4211.8").
+    bool takesSentenceCapital(std::size_t index) const {
+        bool meantLower = index > 0 && startsWithCapital_ && textcase::startsLower(wordAt(index));
+        return words_[index].startsSentence && !meantLower;
     }
 
     // Words the dictionary does not know that are still no mistake: names and brands inside a
@@ -511,7 +517,7 @@ private:
             if (index == passedOver)
                 continue;
             std::string replacement = change.replacement;
-            if (words_[index].startsSentence)
+            if (takesSentenceCapital(index))
                 replacement = textcase::capitalizeFirst(replacement);
             std::string before = textcase::lower(wordAt(index));
             addRuleLine(change.reason == FixReason::confusable
@@ -628,8 +634,7 @@ private:
     std::size_t suggestionsAsked_ = 0;
     // Vietnamese typed without any mark: marking one word would leave the others bare.
     bool writtenWithoutMarks_;
-    // A writer who opens the text with a capital knows the convention: a sentence after it begun in
-    // lower case is meant so ("in command. command can be", "stardate 4211.8").
+    // Whether the text's first word starts with a capital.
     bool startsWithCapital_;
 };
 
