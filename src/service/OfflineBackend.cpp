@@ -319,8 +319,9 @@ private:
     }
 
     // What the lists leave out of old and spoken English: "'tis" and "'twas" for "it is" and "it
-    // was", a "g" dropped before an apostrophe ("nothin'"), and the second person after "thou"
-    // ("thou knowest", "thou camest").
+    // was", a "g" dropped before an apostrophe ("nothin'"), a letter that an apostrophe stands for
+    // ("ev'ry", "heav'n", "o'er", "'fraid"), and the second person after "thou" ("thou knowest",
+    // "thou camest").
     bool isFormOfVerseOrSpeech(std::size_t index, std::string_view original) const {
         constexpr std::array<std::string_view, 5> elidedAfterIt{"is", "was", "were", "will", "would"};
         const Word& word = words_[index];
@@ -336,6 +337,8 @@ private:
             return true;
         if (apostropheAfter && lowered.ends_with("in") && isEnglishWord(lowered + "g"))
             return true;
+        if (isLetterElided(lowered, apostropheBefore && !apostropheAfter))
+            return true;
         auto without = [&](std::size_t letters) {
             return std::string_view(lowered).substr(0, lowered.size() - std::min(letters, lowered.size()));
         };
@@ -343,6 +346,28 @@ private:
             textcase::lower(neighbour(index, -1)) == "thou" || textcase::lower(neighbour(index, 1)) == "thou";
         return besideThou && lowered.ends_with("st") &&
                (isEnglishWord(without(2)) || isEnglishWord(without(3)));
+    }
+
+    // Whether an apostrophe inside the lower-case word, or one before it, stands for a letter of an
+    // English word: "mem'ry" is "memory", "'partment" "apartment".
+    bool isLetterElided(const std::string& lowered, bool apostropheBefore) const {
+        std::size_t at = lowered.find_first_of("'\xE2");
+        std::size_t width = at != std::string::npos && lowered[at] == '\'' ? 1 : 3;
+        bool inside = at != std::string::npos && at > 0 && at + width < lowered.size() &&
+                      (width == 1 || lowered.compare(at, width, "’") == 0);
+        // A possessive's or a contraction's ending is no letter left out: "lient's" is "client's".
+        constexpr std::array<std::string_view, 7> endings{"s", "d", "ll", "re", "ve", "m", "t"};
+        if (inside && std::find(endings.begin(), endings.end(), lowered.substr(at + width)) != endings.end())
+            return false;
+        if (!inside && !apostropheBefore)
+            return false;
+        for (char letter = 'a'; letter <= 'z'; ++letter) {
+            std::string restored =
+                inside ? lowered.substr(0, at) + letter + lowered.substr(at + width) : letter + lowered;
+            if (spelling_.isCorrect("en", restored))
+                return true;
+        }
+        return false;
     }
 
     // "bona fide", "in vitro", "déjà vu": a word of a phrase that English borrowed whole, written
