@@ -71,7 +71,8 @@ public:
         : spelling_(spelling), grammar_(grammar), syllables_(syllables), pool_(pool), text_(text),
           language_(std::move(language)), explain_(explain), words_(scanWords(text)),
           editOfWord_(words_.size()), contracted_(contractionsOf()),
-          writtenWithoutMarks_(isVietnamese() && !vietnamese::hasVietnameseMarks(text)) {}
+          writtenWithoutMarks_(isVietnamese() && !vietnamese::hasVietnameseMarks(text)),
+          startsWithCapital_(!words_.empty() && !textcase::startsLower(wordAt(0))) {}
 
     // Stops between words once the deadline has passed.
     BackendResult run(const WorkDeadline& deadline) {
@@ -107,10 +108,20 @@ private:
     // Names are made of a repeated word ("Bora Bora", "The Aged Aged Man"), and a term in capitals
     // is followed by its gloss ("NAME Name of the group"); a typed-twice slip is seldom
     // capitalised twice inside a sentence, nor in capitals once.
+    // A slip doubles a word; three or more in a row are a sound or a chant ("dump dump dump").
     bool isRepeatedOnPurpose(std::size_t index) const {
         auto capitalised = [&](std::size_t at) { return !textcase::startsLower(wordAt(at)); };
+        auto repeats = [&](std::size_t at) {
+            return at >= 1 && at < words_.size() && isSpaceOnlyBetween(at - 1, at) &&
+                   textcase::lower(wordAt(at)) == textcase::lower(wordAt(at - 1));
+        };
         return (!words_[index - 1].startsSentence && capitalised(index - 1) && capitalised(index)) ||
-               inCapitals(index - 1) != inCapitals(index);
+               inCapitals(index - 1) != inCapitals(index) || repeats(index - 1) || repeats(index + 1);
+    }
+
+    bool isSpaceOnlyBetween(std::size_t first, std::size_t second) const {
+        std::string_view between = text_.substr(words_[first].end, words_[second].begin - words_[first].end);
+        return between.find_first_not_of(' ') == std::string_view::npos;
     }
 
     // Marks the second of two equal words with only spaces between them, and adds its removal.
@@ -119,11 +130,9 @@ private:
         for (std::size_t index = 1; index < words_.size(); ++index) {
             const Word& previous = words_[index - 1];
             const Word& current = words_[index];
-            std::string_view between = text_.substr(previous.end, current.begin - previous.end);
             std::string lowered = textcase::lower(wordAt(index));
-            if (between.find_first_not_of(' ') != std::string_view::npos ||
-                lowered != textcase::lower(wordAt(index - 1)) || isRepeatedOnPurpose(index) ||
-                !grammar_.repetitionIsMistake(language_, lowered))
+            if (!isSpaceOnlyBetween(index - 1, index) || lowered != textcase::lower(wordAt(index - 1)) ||
+                isRepeatedOnPurpose(index) || !grammar_.repetitionIsMistake(language_, lowered))
                 continue;
             repeated[index] = true;
             std::string_view both = text_.substr(previous.begin, current.end - previous.begin);
@@ -234,7 +243,7 @@ private:
             }
         }
         std::string result = replacement.value_or(std::string(original));
-        if (word.startsSentence && textcase::startsLower(result) &&
+        if (takesSentenceCapital(index) && textcase::startsLower(result) &&
             !(isEnglish() && spelling_.isLowerCaseTerm(result))) {
             result = textcase::capitalizeFirst(result);
             if (!reason)
@@ -245,6 +254,13 @@ private:
             edits_.push_back(Edit{word.begin, word.end, result,
                                   Fix{std::string(original), result, explain_.why(*reason)}});
         }
+    }
+
+    // A writer who opens the text with a capital knows the convention: a sentence after it begun in
+    // lower case is meant so ("in command. command can be", "stardate 4211.8").
+    bool takesSentenceCapital(std::size_t index) const {
+        bool meantLower = index > 0 && startsWithCapital_ && textcase::startsLower(wordAt(index));
+        return words_[index].startsSentence && !meantLower;
     }
 
     // Words the dictionary does not know that are still no mistake: names and brands inside a
@@ -303,8 +319,9 @@ private:
     }
 
     // What the lists leave out of old and spoken English: "'tis" and "'twas" for "it is" and "it
-    // was", a "g" dropped before an apostrophe ("nothin'"), and the second person after "thou"
-    // ("thou knowest", "thou camest").
+    // was", a "g" dropped before an apostrophe ("nothin'"), a letter that an apostrophe stands for
+    // ("ev'ry", "heav'n", "o'er", "'fraid"), and the second person after "thou" ("thou knowest",
+    // "thou camest").
     bool isFormOfVerseOrSpeech(std::size_t index, std::string_view original) const {
         constexpr std::array<std::string_view, 5> elidedAfterIt{"is", "was", "were", "will", "would"};
         const Word& word = words_[index];
@@ -320,6 +337,8 @@ private:
             return true;
         if (apostropheAfter && lowered.ends_with("in") && isEnglishWord(lowered + "g"))
             return true;
+        if (isLetterElided(lowered, apostropheBefore && !apostropheAfter))
+            return true;
         auto without = [&](std::size_t letters) {
             return std::string_view(lowered).substr(0, lowered.size() - std::min(letters, lowered.size()));
         };
@@ -327,6 +346,28 @@ private:
             textcase::lower(neighbour(index, -1)) == "thou" || textcase::lower(neighbour(index, 1)) == "thou";
         return besideThou && lowered.ends_with("st") &&
                (isEnglishWord(without(2)) || isEnglishWord(without(3)));
+    }
+
+    // Whether an apostrophe inside the lower-case word, or one before it, stands for a letter of an
+    // English word: "mem'ry" is "memory", "'partment" "apartment".
+    bool isLetterElided(const std::string& lowered, bool apostropheBefore) const {
+        std::size_t at = lowered.find_first_of("'\xE2");
+        std::size_t width = at != std::string::npos && lowered[at] == '\'' ? 1 : 3;
+        bool inside = at != std::string::npos && at > 0 && at + width < lowered.size() &&
+                      (width == 1 || lowered.compare(at, width, "’") == 0);
+        // A possessive's or a contraction's ending is no letter left out: "lient's" is "client's".
+        constexpr std::array<std::string_view, 7> endings{"s", "d", "ll", "re", "ve", "m", "t"};
+        if (inside && std::find(endings.begin(), endings.end(), lowered.substr(at + width)) != endings.end())
+            return false;
+        if (!inside && !apostropheBefore)
+            return false;
+        for (char letter = 'a'; letter <= 'z'; ++letter) {
+            std::string restored =
+                inside ? lowered.substr(0, at) + letter + lowered.substr(at + width) : letter + lowered;
+            if (spelling_.isCorrect("en", restored))
+                return true;
+        }
+        return false;
     }
 
     // "bona fide", "in vitro", "déjà vu": a word of a phrase that English borrowed whole, written
@@ -439,10 +480,8 @@ private:
         std::size_t other = index + static_cast<std::size_t>(step);
         if (other >= words_.size())
             return {};
-        const Word& first = words_[std::min(index, other)];
-        const Word& second = words_[std::max(index, other)];
-        std::string_view between = text_.substr(first.end, second.begin - first.end);
-        return between.find_first_not_of(' ') == std::string_view::npos ? wordAt(other) : std::string_view{};
+        return isSpaceOnlyBetween(std::min(index, other), std::max(index, other)) ? wordAt(other)
+                                                                                  : std::string_view{};
     }
 
     static constexpr std::size_t passedOver = std::numeric_limits<std::size_t>::max();
@@ -503,7 +542,7 @@ private:
             if (index == passedOver)
                 continue;
             std::string replacement = change.replacement;
-            if (words_[index].startsSentence)
+            if (takesSentenceCapital(index))
                 replacement = textcase::capitalizeFirst(replacement);
             std::string before = textcase::lower(wordAt(index));
             addRuleLine(change.reason == FixReason::confusable
@@ -620,6 +659,8 @@ private:
     std::size_t suggestionsAsked_ = 0;
     // Vietnamese typed without any mark: marking one word would leave the others bare.
     bool writtenWithoutMarks_;
+    // Whether the text's first word starts with a capital.
+    bool startsWithCapital_;
 };
 
 // Languages written in Latin letters without Vietnamese ones, where a short text may be in

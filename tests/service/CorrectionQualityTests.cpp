@@ -60,6 +60,7 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"Open it for read/writte access.", "Open it for read/write access."},
         // The possessive of a slip is that of its correction, which the lists may lack.
         {"Exporting on someone elxse's behalf is harder.", "Exporting on someone else's behalf is harder."},
+        {"The editter's note was short.", "The editor's note was short."},
         {"Keep it in minde.", "Keep it in mind."},
         {"Format the partician first.", "Format the partition first."},
         // Spelled as it is said.
@@ -219,6 +220,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "It was done in vitro, per se and bona fide, by his alma mater.",
              "Mightn't he come, and needn’t she stay?",
              "Return the tilt, i. e. the angle, or a default, e. g. zero.",
+             "In ev'ry mem'ry of heav'n, o'er the hill, I'm 'fraid we'll stay.",
          })
         EXPECT_EQ(suggestionOf(text), text);
 }
