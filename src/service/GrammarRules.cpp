@@ -592,9 +592,12 @@ std::optional<bool> GrammarRules::takesAn(std::string_view word) const {
     std::string lower = textcase::lower(word.substr(0, word.find('-')));
     if (lower.size() < 2)
         return std::nullopt;
-    // No vowel to say it by: "an rc file", "an ld option".
+    // No vowel to say it by: "an rc file", "an ld option"; but a capital opens an abbreviation said
+    // as its word: "a St. Bernard", "a Dr. Who episode".
     if (lower.find_first_of("aeiouy") == std::string::npos)
-        return letterTakesAn(lower[0]);
+        return std::isupper(static_cast<unsigned char>(word[0]))
+                   ? std::nullopt
+                   : std::optional<bool>(letterTakesAn(lower[0]));
     if (startsWithAny(lower, silentH_) || startsWithAny(lower, vowelSoundUn_))
         return true;
     if (startsWithAny(lower, consonantSounds_))

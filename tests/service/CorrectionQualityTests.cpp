@@ -248,9 +248,11 @@ TEST(CorrectionQualityTest, ChoosesTheArticleByTheFollowingSound) {
         {"Save a mbox file in a lzma archive.", "Save an mbox file in an lzma archive."},
     });
     // Capitals that open a word may be read as letters or as a word, and so may capitals said as
-    // a word. A letter before "and" names something.
-    for (const std::string text : {"It raises an XPath error.", "It raises a XPath error.",
-                                   "A NASA probe uses a LIFO queue.", "Compare a and b, or a or b."})
+    // a word. A letter before "and" names something. An abbreviation with a capital is said as its
+    // word.
+    for (const std::string text :
+         {"It raises an XPath error.", "It raises a XPath error.", "A NASA probe uses a LIFO queue.",
+          "Compare a and b, or a or b.", "We stayed at a St. James hotel."})
         EXPECT_EQ(suggestionOf(text), text);
 }
 
@@ -593,6 +595,10 @@ TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
         {"I didnt kwon where to go.", "I didn't know where to go."},
         {"Don't spect it to be quick.", "Don't expect it to be quick."},
         {"I saw a duk and an elephant.", "I saw a duck and an elephant."},
+        // Between two forms of one word a typed ending outweighs the neighbours.
+        {"Type chheckers should agree on it.", "Type checkers should agree on it."},
+        {"Every night he delletes the old logs.", "Every night he deletes the old logs."},
+        {"The tag was not closd.", "The tag was not closed."},
     });
 }
 
