@@ -38,27 +38,6 @@ bool isSplit(std::string_view suggestion, std::string_view word) {
     return splits(suggestion) && !splits(word);
 }
 
-// The regular ending a word has, "s" for "es" and "ed" for "d"; empty for none.
-std::string_view endingOf(std::string_view word) {
-    constexpr std::size_t shortestStem = 3;
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> endings{
-        {{"ing", "ing"}, {"ed", "ed"}, {"es", "s"}, {"s", "s"}, {"d", "ed"}}};
-    for (const auto& [ending, kind] : endings)
-        if (word.size() >= ending.size() + shortestStem && word.ends_with(ending))
-            return kind;
-    return {};
-}
-
-// Whether `inflected` is `stem` with a regular ending: "reduced" of "reduce", "permissions" of
-// "permission", "stopping" of "stop".
-bool isInflectionOf(std::string_view inflected, std::string_view stem) {
-    static constexpr std::array<std::string_view, 5> endings{"s", "es", "d", "ed", "ing"};
-    return std::any_of(endings.begin(), endings.end(), [&](std::string_view ending) {
-        return inflected.size() == stem.size() + ending.size() && inflected.starts_with(stem) &&
-               inflected.ends_with(ending);
-    });
-}
-
 // Vietnamese syllables are short and many are valid: only one with the same letters, or one
 // slip away, is what the writer meant.
 void keepCloseSyllables(std::string_view word, std::vector<std::string>& candidates) {
@@ -730,7 +709,6 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word,
     for (const Suggestion& candidate : candidates)
         texts.push_back(candidate.text);
     std::vector<double> bonuses = ranker.contextBonuses(texts, context);
-    fitTypedEnding(lowered, candidates, bonuses);
     std::vector<double> totals;
     for (std::size_t index = 0; index < candidates.size(); ++index)
         totals.push_back(candidates[index].cost - bonuses[index]);
@@ -740,27 +718,6 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word,
     const Suggestion& best = candidates[chosen];
     std::string text = english_.capitalisedForm(best.text).value_or(best.text);
     return Suggestion{textcase::inCaseOf(text, word), best.cost};
-}
-
-// The neighbours tell which word is meant, but between two forms of one word a typed ending tells
-// better: "emthods" is "methods" though "the method" fits better, "closd" "closed". The form that
-// ends as the typed word does fits as well as the other. A word typed without an ending tells less:
-// writers leave endings out ("suprise" for "surprised").
-void SpellChecker::fitTypedEnding(std::string_view lowered, const std::vector<Suggestion>& candidates,
-                                  std::vector<double>& bonuses) {
-    std::string_view typedEnding = endingOf(lowered);
-    if (typedEnding.empty())
-        return;
-    std::vector<double> fitted = bonuses;
-    for (std::size_t one = 0; one < candidates.size(); ++one)
-        for (std::size_t other = 0; other < candidates.size(); ++other) {
-            const std::string& mine = candidates[one].text;
-            const std::string& theirs = candidates[other].text;
-            bool related = isInflectionOf(mine, theirs) || isInflectionOf(theirs, mine);
-            if (related && endingOf(mine) == typedEnding && endingOf(theirs) != typedEnding)
-                fitted[one] = std::max(fitted[one], bonuses[other]);
-        }
-    bonuses = std::move(fitted);
 }
 
 // The lists, the counted prose and the model are mostly American: "favorite" would always win over

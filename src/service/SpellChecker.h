@@ -169,8 +169,6 @@ private:
     // The ways the lower-case word splits into two listed words written apart far more often.
     std::vector<std::pair<std::string_view, std::string_view>> wordsRunTogether(std::string_view lowered);
     std::optional<Suggestion> suggestEnglish(std::string_view word, SuggestionRanker::Context around = {});
-    static void fitTypedEnding(std::string_view lowered, const std::vector<Suggestion>& candidates,
-                               std::vector<double>& bonuses);
     void weighVariantsAlike(const std::string& lowered, const std::vector<Suggestion>& candidates,
                             std::vector<double>& totals);
     // Read on first use, by the English loader; none when the file is missing or damaged.

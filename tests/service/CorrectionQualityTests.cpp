@@ -595,10 +595,6 @@ TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
         {"I didnt kwon where to go.", "I didn't know where to go."},
         {"Don't spect it to be quick.", "Don't expect it to be quick."},
         {"I saw a duk and an elephant.", "I saw a duck and an elephant."},
-        // Between two forms of one word a typed ending outweighs the neighbours.
-        {"Type chheckers should agree on it.", "Type checkers should agree on it."},
-        {"Every night he delletes the old logs.", "Every night he deletes the old logs."},
-        {"The tag was not closd.", "The tag was not closed."},
     });
 }
 
