@@ -71,7 +71,11 @@ GlobalShortcutInterface::Registration X11GlobalShortcuts::add(std::uint32_t keyS
     Entry& entry = entries_[registration];
     entry = Entry{keySym, modifiers, keyCodesFor(keySym), std::move(onPress)};
     grab(entry);
-    xcb_flush(connection_);
+    // A reply means the server has taken the grabs: once `add` returns the combination is ours or
+    // another client's, whichever asked first, and not whichever socket the server happens to read
+    // first.
+    ReplyPtr<xcb_get_input_focus_reply_t> processed(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     return registration;
 }
 
