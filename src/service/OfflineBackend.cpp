@@ -107,16 +107,19 @@ private:
 
     // Names are made of a repeated word ("Bora Bora", "The Aged Aged Man"), and a term in capitals
     // is followed by its gloss ("NAME Name of the group"); a typed-twice slip is seldom
-    // capitalised twice inside a sentence, nor in capitals once.
-    // A slip doubles a word; three or more in a row are a sound or a chant ("dump dump dump").
+    // capitalised twice inside a sentence, nor in capitals once. A slip doubles a word; three or
+    // more in a row are a sound or a chant ("dump dump dump").
     bool isRepeatedOnPurpose(std::size_t index) const {
         auto capitalised = [&](std::size_t at) { return !textcase::startsLower(wordAt(at)); };
-        auto repeats = [&](std::size_t at) {
-            return at >= 1 && at < words_.size() && isSpaceOnlyBetween(at - 1, at) &&
-                   textcase::lower(wordAt(at)) == textcase::lower(wordAt(at - 1));
-        };
         return (!words_[index - 1].startsSentence && capitalised(index - 1) && capitalised(index)) ||
-               inCapitals(index - 1) != inCapitals(index) || repeats(index - 1) || repeats(index + 1);
+               inCapitals(index - 1) != inCapitals(index) || repeatsPrevious(index - 1) ||
+               repeatsPrevious(index + 1);
+    }
+
+    // Whether the word at `at` is the one before it again, with only spaces between them.
+    bool repeatsPrevious(std::size_t at) const {
+        return at >= 1 && at < words_.size() && isSpaceOnlyBetween(at - 1, at) &&
+               textcase::lower(wordAt(at)) == textcase::lower(wordAt(at - 1));
     }
 
     bool isSpaceOnlyBetween(std::size_t first, std::size_t second) const {
@@ -130,9 +133,8 @@ private:
         for (std::size_t index = 1; index < words_.size(); ++index) {
             const Word& previous = words_[index - 1];
             const Word& current = words_[index];
-            std::string lowered = textcase::lower(wordAt(index));
-            if (!isSpaceOnlyBetween(index - 1, index) || lowered != textcase::lower(wordAt(index - 1)) ||
-                isRepeatedOnPurpose(index) || !grammar_.repetitionIsMistake(language_, lowered))
+            if (!repeatsPrevious(index) || isRepeatedOnPurpose(index) ||
+                !grammar_.repetitionIsMistake(language_, textcase::lower(wordAt(index))))
                 continue;
             repeated[index] = true;
             std::string_view both = text_.substr(previous.begin, current.end - previous.begin);
