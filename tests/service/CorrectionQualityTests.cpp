@@ -86,6 +86,9 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"The cars are very farst.", "The cars are very fast."},
         {"Then I sor a light.", "Then I saw a light."},
         {"See the manual for more detailes.", "See the manual for more details."},
+        // A sentence's first word before "I" is no first name.
+        {"Becuase I think so, we stay.", "Because I think so, we stay."},
+        {"Beleive I'm right about this.", "Believe I'm right about this."},
     });
 }
 
@@ -602,6 +605,11 @@ TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
         {"I didnt kwon where to go.", "I didn't know where to go."},
         {"Don't spect it to be quick.", "Don't expect it to be quick."},
         {"I saw a duk and an elephant.", "I saw a duck and an elephant."},
+        // The ending typed tells the form, though the manuals write "Python type" and "the
+        // examples below" more often.
+        {"Convert the Python ytpes to SQLite values.", "Convert the Python types to SQLite values."},
+        {"The exanple below shows it.", "The example below shows it."},
+        {"Add the key paameter.", "Add the key parameter."},
     });
 }
 
