@@ -47,6 +47,9 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
          "Pass only ASCII-encoded strings from an OS-specific source."},
         {"Changed in version 3.7: Non-emty matches may start.",
          "Changed in version 3.7: Non-empty matches may start."},
+        // A short part is mended where the prose writes its slip in such a word.
+        {"Pass a path-lik object, read-ony, and a non-zer size.",
+         "Pass a path-like object, read-only, and a non-zero size."},
         {"It is a pleasent surprise.", "It is a pleasant surprise."},
         {"I wull come soon.", "I will come soon."},
         {"Read tish book.", "Read this book."},
