@@ -534,9 +534,10 @@ bool SpellChecker::hasWrongLowerCasePart(std::string_view word) {
 
 // A hyphenated word's correction mends the parts that are wrong and keeps the others:
 // "closed-sourse" is "closed-source", "debian-installer" no "preinstalled". Short parts are
-// abbreviations ("usb-storage") unless mended into a part the prose writes; a part without a likely slip is a
-// term ("tftpd-hpa"), and the word gets no suggestion. A part's neighbours are the parts beside it, and the
-// words beside the word beyond its first and last ("world-wide", "is well-supported by").
+// abbreviations ("usb-storage") unless mended into a part the prose writes; a part without a
+// likely slip is a term ("tftpd-hpa"), and the word gets no suggestion. A part's neighbours are
+// the parts beside it, and the words beside the word beyond its first and last ("world-wide", "is
+// well-supported by").
 std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word,
                                                           SuggestionRanker::Context around) {
     std::string mended;
