@@ -88,6 +88,8 @@ EnglishWordCounts::EnglishWordCounts(const std::filesystem::path& file) {
     });
     std::sort(words_.begin(), words_.end(), [](const Counted& a, const Counted& b) { return a.key < b.key; });
     std::sort(pairs_.begin(), pairs_.end());
+    std::sort(hyphenEndings_.begin(), hyphenEndings_.end());
+    hyphenEndings_.shrink_to_fit();
 }
 
 bool EnglishWordCounts::readLine(std::string_view line) {
@@ -112,6 +114,8 @@ bool EnglishWordCounts::readLine(std::string_view line) {
         !readNumber(rest.substr(second + 1), documents))
         return false;
     words_.push_back(Counted{hashOf(key), count, documents});
+    if (std::size_t hyphen = key.rfind('-'); hyphen != std::string_view::npos && hyphen > 0)
+        hyphenEndings_.push_back(hashOf(key.substr(hyphen + 1)));
     return true;
 }
 
@@ -141,6 +145,11 @@ std::uint32_t EnglishWordCounts::pairCount(std::string_view first, std::string_v
     return found != pairs_.end() && pairKeyOf(*found) == key
                ? static_cast<std::uint32_t>(*found & largestPairCount)
                : 0;
+}
+
+std::uint32_t EnglishWordCounts::hyphenatedEndingIn(std::string_view part) const {
+    auto [begin, end] = std::equal_range(hyphenEndings_.begin(), hyphenEndings_.end(), hashOf(part));
+    return static_cast<std::uint32_t>(end - begin);
 }
 
 } // namespace clarivo::service

@@ -26,6 +26,9 @@ public:
     std::uint32_t documents(std::string_view word) const;
     // Of `first` written just before `second`, both lower case.
     std::uint32_t pairCount(std::string_view first, std::string_view second) const;
+    // Of the counted hyphenated words whose last part is the lower-case `part` ("unix-like" for
+    // "like").
+    std::uint32_t hyphenatedEndingIn(std::string_view part) const;
     // Words in all in the counted prose.
     std::uint64_t total() const { return total_; }
 
@@ -43,6 +46,8 @@ private:
     std::vector<Counted> words_;
     // Sorted: the high 40 bits of each pair's hash, its count in the low 24.
     std::vector<std::uint64_t> pairs_;
+    // Sorted, a hash for each hyphenated word's last part.
+    std::vector<std::uint64_t> hyphenEndings_;
     std::uint64_t total_ = 0;
 };
 

@@ -421,9 +421,11 @@ private:
     }
 
     // "Frans Pop was": a first name, then a surname.
+    // "Lizzy Bennet", but not "Becuase I".
     bool startsFullName(std::size_t index) const {
         std::string_view next = neighbour(index, 1);
-        return !next.empty() && textcase::caseOf(next) == textcase::WordCase::capitalized;
+        return !next.empty() && textcase::caseOf(next) == textcase::WordCase::capitalized &&
+               !rules::pronounI(textcase::lower(next));
     }
 
     bool recursAsName(std::size_t index, std::string_view original) const {

@@ -62,12 +62,15 @@ std::vector<std::string_view> hyphenParts(std::string_view word) {
 // A part of a hyphenated word this short is an abbreviation ("usb-storage").
 constexpr std::size_t longestAbbreviation = 3;
 
-// Letters alone, in lower case, and more of them than an abbreviation has.
-bool isLowerCaseWordPart(std::string_view part) {
-    return unicode::graphemeCount(part) > longestAbbreviation &&
-           textcase::caseOf(part) == textcase::WordCase::lower &&
+bool isLowerCaseLetters(std::string_view part) {
+    return textcase::caseOf(part) == textcase::WordCase::lower &&
            std::all_of(part.begin(), part.end(),
                        [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+
+// Letters alone, in lower case, and more of them than an abbreviation has.
+bool isLowerCaseWordPart(std::string_view part) {
+    return unicode::graphemeCount(part) > longestAbbreviation && isLowerCaseLetters(part);
 }
 
 // Whether `candidate` is `lowered` with one of its letters struck for the vowel key beside it:
@@ -531,9 +534,10 @@ bool SpellChecker::hasWrongLowerCasePart(std::string_view word) {
 
 // A hyphenated word's correction mends the parts that are wrong and keeps the others:
 // "closed-sourse" is "closed-source", "debian-installer" no "preinstalled". Short parts are
-// abbreviations ("usb-storage"); a part without a likely slip is a term ("tftpd-hpa"), and the
-// word gets no suggestion. A part's neighbours are the parts beside it, and the words beside the
-// word beyond its first and last ("world-wide", "is well-supported by").
+// abbreviations ("usb-storage") unless mended into a part the prose writes; a part without a
+// likely slip is a term ("tftpd-hpa"), and the word gets no suggestion. A part's neighbours are
+// the parts beside it, and the words beside the word beyond its first and last ("world-wide", "is
+// well-supported by").
 std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word,
                                                           SuggestionRanker::Context around) {
     std::string mended;
@@ -549,13 +553,21 @@ std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word,
         if (index > 0)
             mended += '-';
         bool name = keepsNames && textcase::caseOf(part) != textcase::WordCase::lower;
-        if (name || unicode::graphemeCount(part) <= longestAbbreviation || isHyphenPart(part)) {
+        bool abbreviation = unicode::graphemeCount(part) <= longestAbbreviation;
+        if (name || (abbreviation && !isLowerCaseLetters(part)) || isHyphenPart(part)) {
             mended += part;
             continue;
         }
         std::size_t at = index + 2;
         std::optional<Suggestion> suggestion = suggestEnglish(
             part, SuggestionRanker::Context{line[at - 1], line[at + 1], line[at - 2], line[at + 2]});
+        if (abbreviation) {
+            bool mendsAbbreviation = suggestion && suggestion->cost <= SuggestionRanker::likelySlip &&
+                                     isWrittenHyphenPart(parts, index, suggestion->text);
+            mended += mendsAbbreviation ? std::string_view(suggestion->text) : part;
+            cost += mendsAbbreviation ? suggestion->cost : 0;
+            continue;
+        }
         // A part is no two words: "apt-howto" is not "apt-how to".
         if (!suggestion || suggestion->cost > SuggestionRanker::likelySlip ||
             suggestion->text.find(' ') != std::string::npos)
@@ -564,6 +576,22 @@ std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word,
         cost += suggestion->cost;
     }
     return Suggestion{mended, cost};
+}
+
+// A short part is an abbreviation unless its slip is a part the prose writes there: the last of
+// many hyphenated words ("path-lik" for "path-like", "keyword-ony" for "keyword-only"), or in the
+// very word ("non-zer" for "non-zero").
+bool SpellChecker::isWrittenHyphenPart(const std::vector<std::string_view>& parts, std::size_t index,
+                                       std::string_view mendedPart) {
+    constexpr std::uint32_t fewestWordsEndingIn = 10;
+    constexpr std::uint32_t fewestTimesWritten = 2;
+    std::string lowered = textcase::lower(mendedPart);
+    if (index + 1 == parts.size() && counts_.hyphenatedEndingIn(lowered) >= fewestWordsEndingIn)
+        return true;
+    std::string word;
+    for (std::size_t other = 0; other < parts.size(); ++other)
+        word += (other > 0 ? "-" : "") + (other == index ? lowered : textcase::lower(parts[other]));
+    return counts_.count(word) >= fewestTimesWritten;
 }
 
 // The likeliest candidates, best first, scored without the neighbours. A slip this likely needs

@@ -165,6 +165,8 @@ private:
     bool isHyphenPart(std::string_view part);
     bool isHyphenatedWord(std::string_view word);
     std::optional<Suggestion> suggestHyphenated(std::string_view word, SuggestionRanker::Context around);
+    bool isWrittenHyphenPart(const std::vector<std::string_view>& parts, std::size_t index,
+                             std::string_view mendedPart);
     std::optional<Suggestion> suggestPossessive(std::string_view word, SuggestionRanker::Context around);
     std::vector<Suggestion> englishCandidates(const std::string& lowered);
     // The words every writer capitalises that are a likely slip from the lower-case word, in lower

@@ -262,7 +262,34 @@ std::vector<double> SuggestionRanker::contextBonuses(const std::vector<std::stri
             gain = std::max(gain, 0.0);
         bonuses.push_back(pairs + modelWeight * gain);
     }
-    return bonuses;
+    return sharedWithOtherForms(candidates, bonuses);
+}
+
+// "Python ytpes" is "types", though the manuals write "Python type" more often: the ending typed tells
+// the form of a word better than the counts of its neighbours do. A form the neighbours favour less
+// gets half the way to the bonus of the other.
+std::vector<double> SuggestionRanker::sharedWithOtherForms(const std::vector<std::string_view>& candidates,
+                                                           const std::vector<double>& bonuses) {
+    constexpr double formShare = 0.5;
+    std::vector<double> shared = bonuses;
+    for (std::size_t index = 0; index < candidates.size(); ++index)
+        for (std::size_t other = 0; other < candidates.size(); ++other)
+            if (isOtherFormOf(candidates[index], candidates[other]) && bonuses[other] > shared[index])
+                shared[index] = bonuses[index] + formShare * (bonuses[other] - bonuses[index]);
+    return shared;
+}
+
+// The plural, the possessive or the past, or the "-ing" form of the other ("archive", "archives").
+// A short word has forms too unlike in use ("one", "ones").
+bool SuggestionRanker::isOtherFormOf(std::string_view word, std::string_view other) {
+    constexpr std::size_t shortestBase = 4;
+    constexpr std::array<std::string_view, 6> endings{"s", "es", "'s", "d", "ed", "ing"};
+    if (word.size() > other.size())
+        std::swap(word, other);
+    if (word.size() < shortestBase || !other.starts_with(word))
+        return false;
+    std::string_view ending = other.substr(word.size());
+    return std::find(endings.begin(), endings.end(), ending) != endings.end();
 }
 
 // log10 of how much likelier the model finds the candidate's words after the two words before them

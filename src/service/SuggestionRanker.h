@@ -59,6 +59,9 @@ public:
 private:
     double rarity(std::string_view candidate) const;
     std::optional<double> modelGain(std::string_view candidate, Context context) const;
+    static std::vector<double> sharedWithOtherForms(const std::vector<std::string_view>& candidates,
+                                                    const std::vector<double>& bonuses);
+    static bool isOtherFormOf(std::string_view word, std::string_view other);
 
     EnglishLexicon* lexicon_;
     const EnglishWordCounts* counts_;

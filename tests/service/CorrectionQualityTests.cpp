@@ -47,6 +47,9 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
          "Pass only ASCII-encoded strings from an OS-specific source."},
         {"Changed in version 3.7: Non-emty matches may start.",
          "Changed in version 3.7: Non-empty matches may start."},
+        // A short part is mended where the prose writes its slip in such a word.
+        {"Pass a path-lik object, read-ony, and a non-zer size.",
+         "Pass a path-like object, read-only, and a non-zero size."},
         {"It is a pleasent surprise.", "It is a pleasant surprise."},
         {"I wull come soon.", "I will come soon."},
         {"Read tish book.", "Read this book."},
@@ -86,6 +89,9 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"The cars are very farst.", "The cars are very fast."},
         {"Then I sor a light.", "Then I saw a light."},
         {"See the manual for more detailes.", "See the manual for more details."},
+        // A sentence's first word before "I" is no first name.
+        {"Becuase I think so, we stay.", "Because I think so, we stay."},
+        {"Beleive I'm right about this.", "Believe I'm right about this."},
     });
 }
 
@@ -602,6 +608,11 @@ TEST(CorrectionQualityTest, LetsTheNeighboursChooseBetweenLikelySlips) {
         {"I didnt kwon where to go.", "I didn't know where to go."},
         {"Don't spect it to be quick.", "Don't expect it to be quick."},
         {"I saw a duk and an elephant.", "I saw a duck and an elephant."},
+        // The ending typed tells the form, though the manuals write "Python type" and "the
+        // examples below" more often.
+        {"Convert the Python ytpes to SQLite values.", "Convert the Python types to SQLite values."},
+        {"The exanple below shows it.", "The example below shows it."},
+        {"Add the key paameter.", "Add the key parameter."},
     });
 }
 

@@ -51,6 +51,15 @@ TEST_F(EnglishWordCountsTest, CountsWordsTheirDocumentsAndPairsInOrder) {
     EXPECT_EQ(counts.total(), 1000u);
 }
 
+TEST_F(EnglishWordCountsTest, CountsTheHyphenatedWordsEndingInAPart) {
+    EnglishWordCounts counts(
+        write(std::string(header) +
+              "unix-like\t9\t3\nfile-like\t2\t1\nlike\t50\t9\none-to-one\t4\t2\n-like\t3\t1\n"));
+    EXPECT_EQ(counts.hyphenatedEndingIn("like"), 2u);
+    EXPECT_EQ(counts.hyphenatedEndingIn("one"), 1u);
+    EXPECT_EQ(counts.hyphenatedEndingIn("unix"), 0u);
+}
+
 TEST_F(EnglishWordCountsTest, AMissingOrMalformedFileIsAClearError) {
     fs::path missing = folder_ / "absent.tsv";
     EXPECT_EQ(errorOfLoading(missing), "cannot read " + missing.string());
