@@ -143,8 +143,10 @@ private:
         if ((word(index) != "a" && word(index) != "an") || !lowerOrStart || !joinedToNext(index))
             return;
         std::string_view next = tokens_[index + 1].text;
-        // "between a and b": a letter that names something, no article.
-        if (word(index + 1) == "and" || word(index + 1) == "or")
+        // "between a and b", "A is for awk": a letter that names something, no article.
+        std::string_view after = word(index + 1);
+        if (after == "and" || after == "or" || sets_.beVerb.contains(after) ||
+            sets_.auxiliaries.contains(after))
             return;
         // Capitals that spell a word ("FILE", "LED") are said as the word by some and by their
         // letters by others.

@@ -261,11 +261,11 @@ TEST(CorrectionQualityTest, ChoosesTheArticleByTheFollowingSound) {
         {"Save a mbox file in a lzma archive.", "Save an mbox file in an lzma archive."},
     });
     // Capitals that open a word may be read as letters or as a word, and so may capitals said as
-    // a word. A letter before "and" names something. An abbreviation with a capital is said as its
-    // word.
-    for (const std::string text :
-         {"It raises an XPath error.", "It raises a XPath error.", "A NASA probe uses a LIFO queue.",
-          "Compare a and b, or a or b.", "We stayed at a St. James hotel."})
+    // a word. A letter before "and" or a verb names something. An abbreviation with a capital is
+    // said as its word.
+    for (const std::string text : {"It raises an XPath error.", "It raises a XPath error.",
+                                   "A NASA probe uses a LIFO queue.", "Compare a and b, or a or b.",
+                                   "A is for apple, and a was first.", "We stayed at a St. James hotel."})
         EXPECT_EQ(suggestionOf(text), text);
 }
 
