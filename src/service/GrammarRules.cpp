@@ -241,6 +241,19 @@ private:
         return isBareWord(modifier) && classes_.isOnlyModifier(described) && !described.ends_with("ly") &&
                !ahead(index, modifier - index + 1).empty() && isNoun(modifier + 1);
     }
+    // "its true worth", "its only copy", "its very existence": a describing word, then what is owned,
+    // which is no describing word, verb form or word that follows "it's" ("it's true that", "it's
+    // only a", "it's not working").
+    bool ownsAfterDescribingWord(std::size_t index) const {
+        std::string_view owned = ahead(index, 2);
+        return classes_.isModifier(ahead(index, 1)) && !owned.empty() && joinedToPrevious(index + 1) &&
+               joinedToPrevious(index + 2) && isBareWord(index + 2) && classes_.isWord(owned) &&
+               !classes_.isMostlyModifier(owned) && !classes_.isOnlyModifier(owned) &&
+               !owned.ends_with("ed") && owned != "that" && owned != "to" &&
+               !sets_.itIsNext.contains(owned) && !isPronounOrPreposition(owned) &&
+               !sets_.auxiliaries.contains(owned) && !sets_.beVerb.contains(owned) &&
+               !sets_.coordinators.contains(owned) && !sets_.possessives.contains(owned);
+    }
     // "it's quaintness was": "it is" and a noun are no subject of the verb after them.
     bool ownerOfVerbAfter(std::size_t index) const {
         std::string_view after = ahead(index, 1);
@@ -353,7 +366,7 @@ private:
                    (sets_.effectPrevious.contains(before) || sets_.effectNext.contains(after) ||
                     isAdjectiveAfterArticle(index) || isAfterArticleAndNoun(index))) {
             to("effect");
-        } else if (current == "its" &&
+        } else if (current == "its" && !ownsAfterDescribingWord(index) &&
                    (sets_.itIsNext.contains(after) || sets_.prepositions.contains(after) ||
                     sets_.possessives.contains(after) ||
                     (!after.empty() && startsClause(index) &&
