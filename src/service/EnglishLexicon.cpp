@@ -109,13 +109,24 @@ EnglishLexicon::IndexedWords EnglishLexicon::readIndex() const {
     std::filesystem::path folder = senseCounts_.parent_path();
     auto firstWord = [](const std::string& line) { return std::string_view(line).substr(0, line.find(' ')); };
     std::unordered_set<std::string> formsOfOthers;
+    std::unordered_set<std::string> irregularPlurals;
     std::string line;
     for (const Part& part : parts) {
         std::ifstream exceptions(folder / (std::string(part.name) + ".exc"));
-        while (std::getline(exceptions, line))
-            formsOfOthers.emplace(firstWord(line));
+        while (std::getline(exceptions, line)) {
+            std::string form(firstWord(line));
+            if (part.bit == noun && !form.ends_with('s'))
+                irregularPlurals.insert(form);
+            else
+                formsOfOthers.insert(form);
+        }
     }
     IndexedWords indexed;
+    // "children", "teeth", "data": nouns, as their singulars are, unless also the form of a verb or
+    // a describing word. One in "-s" may be a verb's as well ("lives", "leaves").
+    for (const std::string& plural : irregularPlurals)
+        if (!formsOfOthers.contains(plural))
+            indexed.partsOfSpeech.add(plural, SenseTally{0, 0, noun, 0});
     for (const Part& part : parts) {
         std::ifstream index(folder / ("index." + std::string(part.name)));
         while (std::getline(index, line)) {

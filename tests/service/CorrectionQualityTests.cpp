@@ -326,6 +326,9 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"They came for they're money.", "They came for their money."},
         {"She was branded a lose woman.", "She was branded a loose woman."},
         {"The dead men lost there bones.", "The dead men lost their bones."},
+        // A plural not made with "-s" is a noun as its singular is.
+        {"They take care of there children and there teeth.",
+         "They take care of their children and their teeth."},
         {"Share the library or it's derivative works.", "Share the library or its derivative works."},
         {"You to can wear a nose mitten.", "You too can wear a nose mitten."},
         {"Make sure that they, to, receive it.", "Make sure that they, too, receive it."},

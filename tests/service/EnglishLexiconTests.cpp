@@ -49,11 +49,12 @@ protected:
         write("scowl/english-words.80", "zymurgy\nhouse\n");
         write("wordnet/cntlist.rev", "case%1:10:00:: 1 5\ncase%1:26:00:: 2 3\ngood%3:00:01:: 1 10\n"
                                      "good%1:07:00:: 2 4\nafoot%4:02:00:: 1 0\nlight_bulb%1:06:00:: 1 9\n");
-        write("wordnet/index.noun", "  licence text\npilot n 1\nhome n 1\ngeese n 1\n");
+        write("wordnet/index.noun", "  licence text\npilot n 1\nhome n 1\nare n 1\n");
         write("wordnet/index.verb", "pilot v 1\n");
         write("wordnet/index.adj", "home a 1\ncase a 1\n");
         write("wordnet/index.adv", "");
         write("wordnet/noun.exc", "geese goose\n");
+        write("wordnet/verb.exc", "are be\n");
     }
     void TearDown() override { fs::remove_all(folder_); }
     void write(const std::string& name, const std::string& text) { std::ofstream(folder_ / name) << text; }
@@ -99,7 +100,10 @@ TEST_F(EnglishLexiconTest, JoinsWhatWordNetTellsOfAWord) {
     EXPECT_TRUE(english.isNounNotModifier("pilots"));
     EXPECT_FALSE(english.isOnlyNoun("pilot"));
     EXPECT_FALSE(english.isNounNotModifier("home"));
-    EXPECT_FALSE(english.isOnlyNoun("geese"));
+    // A form of another word takes none of the index's senses ("are", a unit of area), but a
+    // plural not in "-s" is a noun.
+    EXPECT_FALSE(english.isOnlyNoun("are"));
+    EXPECT_TRUE(english.isOnlyNoun("geese"));
     EXPECT_FALSE(english.isOnlyNoun("absent"));
 }
 
