@@ -125,10 +125,10 @@ std::string Explanations::rule(FixReason reason) const {
                      "like “'ve”.";
     case FixReason::baseForm:
         return vietnamese_
-                   ? "“can”, “will”, “should” và “to” đi với động từ nguyên mẫu, không phải dạng quá khứ: "
-                     "“can become”, “to buy”."
-                   : "“can”, “will”, “should” and “to” take the base form of a verb, not its past: “can "
-                     "become”, “to buy”.";
+                   ? "“can”, “will”, “should” và “to” đi với động từ nguyên mẫu, không phải dạng quá khứ hay "
+                     "dạng thêm “-s”: “can become”, “he can sing”, “to buy”."
+                   : "“can”, “will”, “should” and “to” take the base form of a verb, not its past nor its "
+                     "“-s” form: “can become”, “he can sing”, “to buy”.";
     case FixReason::participle:
         return vietnamese_ ? "Thì hoàn thành dùng “have” với quá khứ phân từ: “had gone”, “have written”."
                            : "The perfect tenses join “have” to the past participle: “had gone”, “have "

@@ -47,6 +47,7 @@ public:
             agreement(index);
             pluralAgreement(index);
             haveAfterModal(index);
+            baseAfterModal(index);
             participleAfterHave(index);
         }
         return std::move(changes_);
@@ -419,9 +420,16 @@ private:
             return "is";
         if (verb == "don't")
             return "doesn't";
+        return sFormOf(verb);
+    }
+
+    // "goes", "watches", "tries", "sings": the form a verb takes after "he", when both are words.
+    std::optional<std::string> sFormOf(std::string_view verb) const {
+        if (verb.size() < 2)
+            return std::nullopt;
         std::string form(verb);
-        bool sibilant = verb.ends_with("x") || verb.ends_with("z") || verb.ends_with("ch") ||
-                        verb.ends_with("sh") || verb.ends_with("o");
+        bool sibilant = verb.ends_with("s") || verb.ends_with("x") || verb.ends_with("z") ||
+                        verb.ends_with("ch") || verb.ends_with("sh") || verb.ends_with("o");
         bool consonantY = verb.ends_with("y") &&
                           std::string_view("aeiou").find(verb[verb.size() - 2]) == std::string_view::npos;
         if (sibilant)
@@ -482,6 +490,26 @@ private:
         if (next.ends_with("ed") || sets_.pastParticiples.contains(next) ||
             sets_.irregularPast.contains(next))
             change(index, "have", FixReason::modalHave);
+    }
+
+    // "he can sings", "they will goes": after a subject and a modal the verb takes its base form.
+    void baseAfterModal(std::size_t index) {
+        if (!sets_.modal.contains(word(index)) || !sets_.subjectPronouns.contains(previous(index)) ||
+            !joinedToPrevious(index) || !joinedToNext(index) || !textcase::startsLower(tokens_[index].text) ||
+            !textcase::startsLower(tokens_[index + 1].text))
+            return;
+        std::string_view verb = word(index + 1);
+        if (!verb.ends_with('s'))
+            return;
+        std::string withoutS(verb.substr(0, verb.size() - 1));
+        std::string withoutEs(verb.substr(0, verb.size() - std::min<std::size_t>(2, verb.size())));
+        std::string withY = verb.ends_with("ies") ? std::string(verb.substr(0, verb.size() - 3)) + "y" : "";
+        for (const std::string& base : {withoutS, withoutEs, withY})
+            if (!base.empty() && classes_.isVerb(base) && !sets_.notAVerb.contains(base) &&
+                !classes_.isMostlyModifier(base) && sFormOf(base) == verb) {
+                change(index + 1, base, FixReason::baseForm);
+                return;
+            }
     }
 
     // "had went", "have never wrote": the perfect joins "have" to the participle. An adverb may

@@ -116,6 +116,7 @@ public:
     bool isOnlyEnglishModifier(std::string_view lowerWord) { return english_.isOnlyModifier(lowerWord); }
     bool isMostlyEnglishModifier(std::string_view lowerWord) { return english_.isMostlyModifier(lowerWord); }
     bool isEnglishModifier(std::string_view lowerWord) { return english_.isModifier(lowerWord); }
+    bool isEnglishVerb(std::string_view lowerWord) { return english_.isVerb(lowerWord); }
     // The English variant that alone spells the lower-case word so, if any.
     std::optional<EnglishLexicon::Variant> englishVariant(std::string_view lowerWord) {
         return english_.regionalVariant(lowerWord);

@@ -406,6 +406,19 @@ TEST(CorrectionQualityTest, WritesHaveForOfAfterAModal) {
     });
 }
 
+TEST(CorrectionQualityTest, WritesTheBaseFormAfterASubjectAndAModal) {
+    expectAll({
+        {"He can sings very well.", "He can sing very well."},
+        {"They will goes home, and it may costs more.", "They will go home, and it may cost more."},
+        {"She should tries again, and I can watches it.", "She should try again, and I can watch it."},
+        // Verbs that end in "-s" themselves, a modal that is a noun, and a question stay.
+        {"They can pass, we must discuss it and he will focus.",
+         "They can pass, we must discuss it and he will focus."},
+        {"The will lives on, and the can holds water.", "The will lives on, and the can holds water."},
+        {"What can sports teach us?", "What can sports teach us?"},
+    });
+}
+
 TEST(CorrectionQualityTest, WritesTheParticipleAfterHave) {
     expectAll({
         {"They had went home.", "They had gone home."},
