@@ -420,8 +420,7 @@ private:
                !syllables_.fitsBetween(word, neighbour(index, -1), neighbour(index, 1));
     }
 
-    // "Frans Pop was": a first name, then a surname.
-    // "Lizzy Bennet", but not "Becuase I".
+    // "Frans Pop was": a first name, then a surname; "Becuase I" is none.
     bool startsFullName(std::size_t index) const {
         std::string_view next = neighbour(index, 1);
         return !next.empty() && textcase::caseOf(next) == textcase::WordCase::capitalized &&

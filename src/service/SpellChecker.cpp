@@ -579,8 +579,8 @@ std::optional<Suggestion> SpellChecker::suggestHyphenated(std::string_view word,
 }
 
 // A short part is an abbreviation unless its slip is a part the prose writes there: the last of
-// many hyphenated words ("path-lik" for "path-like", "keyword-ony" for "keyword-only"), or in the
-// very word ("non-zer" for "non-zero").
+// many hyphenated words ("path-lik" for "path-like"), or in the very word ("read-ony" for
+// "read-only", "non-zer" for "non-zero").
 bool SpellChecker::isWrittenHyphenPart(const std::vector<std::string_view>& parts, std::size_t index,
                                        std::string_view mendedPart) {
     constexpr std::uint32_t fewestWordsEndingIn = 10;
