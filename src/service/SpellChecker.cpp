@@ -232,7 +232,6 @@ bool SpellChecker::isCorrect(std::string_view code, std::string_view word) {
 // than any other ("tis" for "this").
 bool SpellChecker::isMeantRareWord(const std::string& lowered) {
     constexpr SlipBound fairlyCommonCloseSlip{35, 0.6};
-    constexpr SlipBound commonestFairSlip{10, 1.4};
     constexpr std::uint32_t fewestDocuments = 2;
     return english_.isRare(lowered) && wordsRunTogether(lowered).empty() &&
            (counts_.documents(lowered) >= fewestDocuments
@@ -327,7 +326,8 @@ bool SpellChecker::isMeantCompound(const std::string& lowered) {
 }
 
 // "libssl", "perlapi", "perlsub": a term of the field joined to another or to a word, as the names of
-// libraries and manuals are, unless a common word is a likely slip from it.
+// libraries and manuals are, unless a common word is a likely slip from it or one of the commonest a
+// fair slip ("exelent" is no "exe" lent, but "excellent").
 bool SpellChecker::isTermCompound(const std::string& lowered) {
     constexpr std::size_t shortestPart = 3;
     auto isTerm = [&](std::string_view part) { return terms_.contains(part); };
@@ -339,7 +339,7 @@ bool SpellChecker::isTermCompound(const std::string& lowered) {
         joined =
             (isTerm(first) && (isTerm(second) || isCommon(second))) || (isTerm(second) && isCommon(first));
     }
-    return joined && !isSlipOfCommonWord(lowered);
+    return joined && !isSlipOfListedWord(lowered, {commonLikelySlip, commonestFairSlip});
 }
 
 // "pragmas", "typedefs", "sonames": the lists know neither the term nor its plural. A term of the

@@ -146,6 +146,8 @@ private:
     static constexpr std::size_t fewCommonWordsStartingLike = 10;
     // A common word one likely slip away: the test most of the rules share.
     static constexpr SlipBound commonLikelySlip{20, 1.0};
+    // One of the commonest words a fair slip away ("positif" for "positive").
+    static constexpr SlipBound commonestFairSlip{10, 1.4};
     bool isSlipOfListedWord(const std::string& lowered, std::initializer_list<SlipBound> bounds);
     bool isSlipOfMostWrittenWord(const std::string& lowered);
     bool isFirstKeySlip(const std::string& lowered);

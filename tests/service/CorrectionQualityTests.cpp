@@ -655,6 +655,10 @@ TEST(CorrectionQualityTest, KnowsTheTermsTheDocumentationWritesButNotTheirSlips)
         {"Install the pakages first.", "Install the packages first."},
         {"Use the systme tools.", "Use the system tools."},
         {"Open the confguration file.", "Open the configuration file."},
+        // A term joined to a word ("exe" and "lent") is no term when one of the commonest words is a
+        // fair slip from it.
+        {"The results were exelent, and the change is ackward-compatible.",
+         "The results were excellent, and the change is backward-compatible."},
     });
 }
 
