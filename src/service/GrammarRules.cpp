@@ -498,18 +498,21 @@ private:
             !joinedToPrevious(index) || !joinedToNext(index) || !textcase::startsLower(tokens_[index].text) ||
             !textcase::startsLower(tokens_[index + 1].text))
             return;
+        // The endings `sFormOf` writes, and what each replaced.
+        constexpr std::array<std::pair<std::string_view, std::string_view>, 3> endings{
+            {{"s", ""}, {"es", ""}, {"ies", "y"}}};
         std::string_view verb = word(index + 1);
-        if (!verb.ends_with('s'))
-            return;
-        std::string withoutS(verb.substr(0, verb.size() - 1));
-        std::string withoutEs(verb.substr(0, verb.size() - std::min<std::size_t>(2, verb.size())));
-        std::string withY = verb.ends_with("ies") ? std::string(verb.substr(0, verb.size() - 3)) + "y" : "";
-        for (const std::string& base : {withoutS, withoutEs, withY})
-            if (!base.empty() && classes_.isVerb(base) && !sets_.notAVerb.contains(base) &&
-                !classes_.isMostlyModifier(base) && sFormOf(base) == verb) {
+        for (const auto& [ending, replaced] : endings) {
+            if (verb.size() <= ending.size() || !verb.ends_with(ending))
+                continue;
+            std::string base =
+                std::string(verb.substr(0, verb.size() - ending.size())) + std::string(replaced);
+            if (classes_.isVerb(base) && !sets_.notAVerb.contains(base) && !classes_.isMostlyModifier(base) &&
+                sFormOf(base) == verb) {
                 change(index + 1, base, FixReason::baseForm);
                 return;
             }
+        }
     }
 
     // "had went", "have never wrote": the perfect joins "have" to the participle. An adverb may
