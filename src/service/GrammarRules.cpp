@@ -286,6 +286,10 @@ private:
         std::string_view after = joinedToNext(index) ? word(index + 1) : "";
         auto to = [&](std::string_view replacement) { change(index, replacement, FixReason::confusable); };
         bool beVerbBefore = sets_.beVerb.contains(before) && joinedToPrevious(index);
+        // "is there not", "will there not be": a question puts the verb before "there", never
+        // before "they are".
+        bool afterInvertedVerb =
+            (beVerbBefore || sets_.auxiliaries.contains(before)) && joinedToPrevious(index);
         // "of it is", "to you are": after a preposition only a possessive fits.
         // "you're attention", "who's wife": "you are" and "who is" are not followed by a bare noun.
         // WordNet counts "a" only as a noun (the letter, the vitamin), yet it is the article; and
@@ -320,7 +324,7 @@ private:
             to("their");
         } else if (current == "they're" && afterPreposition) {
             to("their");
-        } else if ((current == "their" || current == "there") &&
+        } else if ((current == "their" || current == "there") && !afterInvertedVerb &&
                    (sets_.theyAreNext.contains(after) ||
                     (current == "their" && !after.empty() &&
                      isModifierEndingPhrase(index + 1, classes_.isOnlyModifier)))) {
@@ -347,11 +351,13 @@ private:
         } else if (current == "to" &&
                    ((joinedToNext(index) && sets_.tooPrevious.contains(before) &&
                      sets_.tooNext.contains(after)) ||
-                    (after == "much" && !isComparative(ahead(index, 2))) ||
+                    (after == "much" && !isComparative(ahead(index, 2)) &&
+                     !sets_.toMuchPrevious.contains(before)) ||
                     (sets_.modal.contains(after) && sets_.subjectPronouns.contains(before)) ||
                     setOffByCommas(index) || meansTooByItsPlace(index))) {
             // No verb after "to" is a modal ("you to can") and no object of "to" is "much", unless
-            // "much" qualifies a comparison ("leads to much clearer tests"); a modal after a clause
+            // "much" qualifies a comparison ("leads to much clearer tests") or "to" is the one a word
+            // before it takes ("led to much debate", "never amount to much"); a modal after a clause
             // that ends in "to" is the next verb ("the names map to may change"). "to" set off by
             // commas is "also".
             to("too");
@@ -568,7 +574,7 @@ GrammarRules::GrammarRules(const RuleTables& tables) {
         tables.set(agreement, "not-a-verb"),         tables.set(agreement, "not-a-subject-after"),
         tables.set(agreement, "it-subject-after"),   tables.set(agreement, "have-modals"),
         tables.set(agreement, "past-participles"),   tables.set(confusables, "subject-pronouns"),
-        tables.set(confusables, "infinitive-nouns"),
+        tables.set(confusables, "infinitive-nouns"), tables.set(confusables, "to-much-previous"),
     };
     consonantSounds_ = tables.set(articles, "consonant-sound").words();
     vowelSoundUn_ = tables.set(articles, "vowel-sound-un").words();

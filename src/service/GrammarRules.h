@@ -53,7 +53,7 @@ public:
             whoIsNext, prepositions, auxiliaries, stayVerbs, articles, adjectiveEndings, notComparative,
             possessives, objectPronouns, coordinators, haveVerb, effectNext, modifierClosers, irregularPast,
             pastIsBase, modal, notAVerb, notASubjectAfter, itSubjectAfter, haveModals, pastParticiples,
-            subjectPronouns, infinitiveNouns;
+            subjectPronouns, infinitiveNouns, toMuchPrevious;
     };
 
     // Throws RuleTableError when a table lacks a set the rules need.

@@ -213,6 +213,8 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "It's time we left.",
              "I want to quickly finish what I was referring to.",
              "The names they map to may change, and it leads to much clearer tests.",
+             "It led to much debate, thanks to much hard work, but it will never amount to much.",
+             "Is there not a better way, and will there not be a vote?",
              "Cut it loose.",
              "A man who's tall and a woman who's deeply kind.",
              "You're good people.",
