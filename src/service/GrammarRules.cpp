@@ -20,6 +20,15 @@ bool isAllCapitals(std::string_view word) {
            std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
+bool opensWithTwoConsonants(std::string_view word) {
+    auto isConsonant = [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) &&
+               std::string_view("aeiouy").find(
+                   static_cast<char>(std::tolower(static_cast<unsigned char>(c)))) == std::string_view::npos;
+    };
+    return word.size() >= 2 && isConsonant(word[0]) && isConsonant(word[1]);
+}
+
 // "NASA", "LIFO", "SATA", "RAID": capitals that begin with a consonant and a vowel and have another
 // vowel soon after are said as a word by most ("a NASA rocket"), though some spell them out.
 bool isSaidAsWord(std::string_view capitals) {
@@ -153,6 +162,11 @@ private:
         // letters by others.
         if (isAllCapitals(next) && next.size() > 1 && classes_.isWord(word(index + 1)))
             return;
+        // "Nvidia", "Nguyen": a name that opens with sounds no English word does is said by its
+        // first letter's name by some and as it is spelled by others.
+        bool capitalised = !textcase::startsLower(next) && !isAllCapitals(next);
+        if (capitalised && opensWithTwoConsonants(next) && classes_.opensLikeFewWords(next))
+            return;
         std::optional<bool> an = textcase::startsLower(next) && classes_.isSaidByFirstLetter(next)
                                      ? grammar_.letterTakesAn(next[0])
                                      : grammar_.takesAn(next);
@@ -266,17 +280,27 @@ private:
     }
     // "to slowly.", "his dream to.", "had to many": "to" where no verb can follow it; after "a
     // reason" or "the chance" a verb left out may.
+    // "from difficult to understand to completely opaque": the "to" of a range opened by "from"
+    // a few words before it in the clause.
+    bool endsRangeFrom(std::size_t index) const {
+        constexpr std::size_t widestRange = 6;
+        for (std::size_t at = index; at > 0 && index - at < widestRange && joinedToPrevious(at); --at)
+            if (word(at - 1) == "from")
+                return true;
+        return false;
+    }
     bool meansTooByItsPlace(std::size_t index) const {
         std::string_view before = previous(index);
         std::string_view after = ahead(index, 1);
-        bool adverbEndingPhrase =
-            after.ends_with("ly") && isModifierEndingPhrase(index + 1, classes_.isOnlyModifier);
+        bool adverbEndingPhrase = after.ends_with("ly") && !endsRangeFrom(index) &&
+                                  isModifierEndingPhrase(index + 1, classes_.isOnlyModifier);
         bool endsAfterOwnedNoun =
             endsSentence(index) && index >= 2 && joinedToPrevious(index) && joinedToPrevious(index - 1) &&
             (sets_.articles.contains(word(index - 2)) || sets_.possessives.contains(word(index - 2))) &&
             classes_.isNounNotModifier(before) && !sets_.infinitiveNouns.contains(before);
-        bool degreeAfterHave =
-            joinedToPrevious(index) && sets_.haveVerb.contains(before) && sets_.tooNext.contains(after);
+        // "had too many", but "had to close": a word that may be a verb is the one "have to" needs.
+        bool degreeAfterHave = joinedToPrevious(index) && sets_.haveVerb.contains(before) &&
+                               sets_.tooNext.contains(after) && !classes_.isVerb(after);
         return adverbEndingPhrase || endsAfterOwnedNoun || degreeAfterHave;
     }
 
@@ -630,9 +654,11 @@ std::optional<std::string> GrammarRules::contraction(std::string_view word) cons
 std::optional<bool> GrammarRules::takesAn(std::string_view word) const {
     if (word.empty() || !std::isalpha(static_cast<unsigned char>(word[0])))
         return std::nullopt;
-    // A letter said by its name before a hyphen: "a U-turn", "an X-ray", "an e-mail".
+    // A letter said by its name before a hyphen or a number: "a U-turn", "an X-ray", "an e-mail",
+    // "a U32", "an F16".
     bool letterBeforeHyphen = word.size() > 2 && word[1] == '-';
-    if (letterBeforeHyphen)
+    bool letterBeforeNumber = word.size() > 1 && std::isdigit(static_cast<unsigned char>(word[1]));
+    if (letterBeforeHyphen || letterBeforeNumber)
         return letterTakesAn(word[0]);
     if (isAllCapitals(word) && word.size() <= 5)
         return isSaidAsWord(word) ? std::nullopt : std::optional<bool>(letterTakesAn(word[0]));

@@ -41,6 +41,7 @@ struct WordClasses {
     IsWord isMostlyModifier;    // more often an adjective or an adverb than not ("good", "best")
     IsWord isModifier;          // an adjective or an adverb at least at times ("fast", "long")
     IsWord isSaidByFirstLetter; // its first letter is said by its name ("lvalue", "xtree")
+    IsWord opensLikeFewWords;   // few common words open with its first letters ("nvidia", "xbox")
     IsWord isVerb;              // a verb at least at times ("sing", "pass")
 };
 

@@ -542,6 +542,7 @@ private:
             [this](std::string_view word) { return spelling_.isMostlyEnglishModifier(word); },
             [this](std::string_view word) { return spelling_.isEnglishModifier(word); },
             [this](std::string_view word) { return isEnglish() && spelling_.isSaidByFirstLetter(word); },
+            [this](std::string_view word) { return isEnglish() && spelling_.opensLikeFewWords(word); },
             [this](std::string_view word) { return spelling_.isEnglishVerb(word); },
         };
         for (const grammar::Change& change : grammar_.check(tokens, classes)) {

@@ -449,8 +449,7 @@ bool SpellChecker::isFirstKeySlip(const std::string& lowered) {
 bool SpellChecker::isPrefixedName(std::string_view word) {
     constexpr std::size_t shortestWord = 4;
     std::string lowered = textcase::lower(word);
-    if (lowered.size() <= shortestWord || lowered[0] == lowered[1] ||
-        english_.commonWordsStartingLike(lowered) > fewCommonWordsStartingLike)
+    if (lowered.size() <= shortestWord || lowered[0] == lowered[1] || !opensLikeFewWords(lowered))
         return false;
     if (isFirstKeySlip(lowered))
         return false;
@@ -460,8 +459,12 @@ bool SpellChecker::isPrefixedName(std::string_view word) {
 
 bool SpellChecker::isSaidByFirstLetter(std::string_view word) {
     std::string lowered = textcase::lower(word);
-    return isPrefixedName(word) || (lowered.size() > 1 && !isListedEnglish(lowered) &&
-                                    english_.commonWordsStartingLike(lowered) <= fewCommonWordsStartingLike);
+    return isPrefixedName(word) ||
+           (lowered.size() > 1 && !isListedEnglish(lowered) && opensLikeFewWords(lowered));
+}
+
+bool SpellChecker::opensLikeFewWords(std::string_view word) {
+    return english_.commonWordsStartingLike(textcase::lower(word)) <= fewCommonWordsStartingLike;
 }
 
 // "perl's", "gcc’s": the dictionary knows the possessives of its own words only. "touch'd",

@@ -84,6 +84,8 @@ public:
     // Whether the first letter of the word is said by its name: a prefixed name, or a word the lists
     // lack whose first two letters begin hardly any word ("mbox", "lzma", "fstab").
     bool isSaidByFirstLetter(std::string_view word);
+    // Whether few common words open with the word's first letters ("nvidia", "xbox").
+    bool opensLikeFewWords(std::string_view word);
     // The best replacement. English ranks the listed words up to two edits away by the
     // likelihood of the slip, how common each is and how likely between the words around it, and
     // looks three edits away only when none of them is a likely slip; a

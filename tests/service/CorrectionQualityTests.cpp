@@ -215,6 +215,10 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "The names they map to may change, and it leads to much clearer tests.",
              "It led to much debate, thanks to much hard work, but it will never amount to much.",
              "Is there not a better way, and will there not be a vote?",
+             "The theatre had to close, and the train had to slow down.",
+             "It varies from difficult to understand to completely opaque.",
+             // Either article, as the reader says the name.
+             "It runs on an Nvidia card or a Nvidia board beside an Xbox.",
              "Cut it loose.",
              "A man who's tall and a woman who's deeply kind.",
              "You're good people.",
@@ -255,6 +259,7 @@ TEST(CorrectionQualityTest, ChoosesTheArticleByTheFollowingSound) {
         {"It takes an pdf file and a ssh key.", "It takes a pdf file and an ssh key."},
         // So is a letter before a hyphen.
         {"Make an U-turn after a X-ray.", "Make a U-turn after an X-ray."},
+        {"It returns an U32 value from a F16 register.", "It returns a U32 value from an F16 register."},
         // So is a word the spelling check passes over, as a name with digits.
         {"To create a ext2 file system, run it.", "To create an ext2 file system, run it."},
         // A hyphenated word is said by its first part.
