@@ -136,8 +136,7 @@ private:
     // ("does the change affect", "let the child affect").
     bool isAfterArticleAndNoun(std::size_t index) const {
         if (index < 2 || !joinedToPrevious(index) || !joinedToPrevious(index - 1) ||
-            !sets_.articles.contains(word(index - 2)) ||
-            (index >= 3 && sets_.notASubjectAfter.contains(word(index - 3))))
+            !sets_.articles.contains(word(index - 2)) || (index >= 3 && isNoSubjectAfter(word(index - 3))))
             return false;
         std::string_view before = word(index - 1);
         return !before.ends_with("s") && isBareWord(index - 1) && classes_.isOnlyNoun(before);
@@ -153,10 +152,11 @@ private:
         if ((word(index) != "a" && word(index) != "an") || !lowerOrStart || !joinedToNext(index))
             return;
         std::string_view next = tokens_[index + 1].text;
-        // "between a and b", "A is for awk": a letter that names something, no article.
+        // "between a and b", "A is for awk", "insert x in a in order": a letter that names
+        // something, no article.
         std::string_view after = word(index + 1);
         if (after == "and" || after == "or" || sets_.beVerb.contains(after) ||
-            sets_.auxiliaries.contains(after))
+            sets_.auxiliaries.contains(after) || sets_.prepositions.contains(after))
             return;
         // Capitals that spell a word ("FILE", "LED") are said as the word by some and by their
         // letters by others.
@@ -223,7 +223,7 @@ private:
     // No one owns a pronoun or a preposition, though WordNet counts "me", "he" and "at" as nouns.
     bool isPronounOrPreposition(std::string_view word) const {
         return sets_.subjectPronouns.contains(word) || sets_.objectPronouns.contains(word) ||
-               sets_.prepositions.contains(word);
+               sets_.relativePronouns.contains(word) || sets_.prepositions.contains(word);
     }
     // "lost there bones", "send there kids to", "of there respective owners": a noun, or a
     // describing word and a noun, after "there" is what someone owns, unless a verb before asks
@@ -278,8 +278,6 @@ private:
                !classes_.isMostlyModifier(after) &&
                (sets_.beVerb.contains(verb) || sets_.auxiliaries.contains(verb));
     }
-    // "to slowly.", "his dream to.", "had to many": "to" where no verb can follow it; after "a
-    // reason" or "the chance" a verb left out may.
     // "from difficult to understand to completely opaque": the "to" of a range opened by "from"
     // a few words before it in the clause.
     bool endsRangeFrom(std::size_t index) const {
@@ -289,6 +287,28 @@ private:
                 return true;
         return false;
     }
+    // "a file to print the output to.", "what it is a reference to.": a clause that ends in the "to"
+    // its verb or noun takes, opened by an infinitive or a question word before it.
+    bool strandsTo(std::size_t index) const {
+        for (std::size_t at = index; at > 0 && !tokens_[at].startsSentence; --at) {
+            std::string_view earlier = word(at - 1);
+            if (earlier == "what" || earlier == "which" || earlier == "whom" || earlier == "where" ||
+                (earlier == "to" && at < index && classes_.isVerb(word(at)) &&
+                 !sets_.articles.contains(word(at))))
+                return true;
+        }
+        return false;
+    }
+    // "the fix is to close the file", "to slow it down": a verb with its object.
+    bool isVerbWithObject(std::size_t index) const {
+        std::string_view object = ahead(index, 1);
+        return classes_.isVerb(word(index)) &&
+               (sets_.articles.contains(object) || sets_.possessives.contains(object) ||
+                sets_.objectPronouns.contains(object) ||
+                (object.ends_with("ly") && !ahead(index, 2).empty()));
+    }
+    // "to slowly.", "his dream to.", "had to many": "to" where no verb can follow it; after "a
+    // reason" or "the chance" a verb left out may.
     bool meansTooByItsPlace(std::size_t index) const {
         std::string_view before = previous(index);
         std::string_view after = ahead(index, 1);
@@ -297,7 +317,8 @@ private:
         bool endsAfterOwnedNoun =
             endsSentence(index) && index >= 2 && joinedToPrevious(index) && joinedToPrevious(index - 1) &&
             (sets_.articles.contains(word(index - 2)) || sets_.possessives.contains(word(index - 2))) &&
-            classes_.isNounNotModifier(before) && !sets_.infinitiveNouns.contains(before);
+            classes_.isNounNotModifier(before) && !sets_.infinitiveNouns.contains(before) &&
+            !strandsTo(index);
         // "had too many", but "had to close": a word that may be a verb is the one "have to" needs.
         bool degreeAfterHave = joinedToPrevious(index) && sets_.haveVerb.contains(before) &&
                                sets_.tooNext.contains(after) && !classes_.isVerb(after);
@@ -348,7 +369,7 @@ private:
             to("their");
         } else if (current == "they're" && afterPreposition) {
             to("their");
-        } else if ((current == "their" || current == "there") && !afterInvertedVerb &&
+        } else if ((current == "their" || current == "there") && !afterInvertedVerb && !afterPreposition &&
                    (sets_.theyAreNext.contains(after) ||
                     (current == "their" && !after.empty() &&
                      isModifierEndingPhrase(index + 1, classes_.isOnlyModifier)))) {
@@ -374,15 +395,15 @@ private:
             to("to");
         } else if (current == "to" &&
                    ((joinedToNext(index) && sets_.tooPrevious.contains(before) &&
-                     sets_.tooNext.contains(after)) ||
+                     sets_.tooNext.contains(after) && !isVerbWithObject(index + 1)) ||
                     (after == "much" && !isComparative(ahead(index, 2)) &&
-                     !sets_.toMuchPrevious.contains(before)) ||
+                     !sets_.thanTwoPrevious.contains(ahead(index, 2)) && !sets_.takesTo.contains(before)) ||
                     (sets_.modal.contains(after) && sets_.subjectPronouns.contains(before)) ||
                     setOffByCommas(index) || meansTooByItsPlace(index))) {
             // No verb after "to" is a modal ("you to can") and no object of "to" is "much", unless
-            // "much" qualifies a comparison ("leads to much clearer tests") or "to" is the one a word
-            // before it takes ("led to much debate", "never amount to much"); a modal after a clause
-            // that ends in "to" is the next verb ("the names map to may change"). "to" set off by
+            // "much" qualifies a comparison ("leads to much clearer tests", "to much more") or "to" is the
+            // one a word before it takes ("led to much debate", "never amount to much"); a modal after a
+            // clause that ends in "to" is the next verb ("the names map to may change"). "to" set off by
             // commas is "also".
             to("too");
         } else if (current == "loose" &&
@@ -397,7 +418,8 @@ private:
                    (sets_.effectPrevious.contains(before) || sets_.effectNext.contains(after) ||
                     isAdjectiveAfterArticle(index) || isAfterArticleAndNoun(index))) {
             to("effect");
-        } else if (current == "its" && !ownsAfterDescribingWord(index) &&
+        } else if (current == "its" && !afterPreposition && !ownsAfterDescribingWord(index) &&
+                   ahead(index, 2) != "own" &&
                    (sets_.itIsNext.contains(after) || sets_.prepositions.contains(after) ||
                     sets_.possessives.contains(after) ||
                     (!after.empty() && startsClause(index) &&
@@ -408,25 +430,35 @@ private:
             // count here, where the clause start keeps "did its best to" apart; after "their"
             // only words never tagged otherwise do ("did their best for").
             to("it's");
-        } else if (current == "it's" &&
-                   (after == "own" || afterPreposition ||
-                    (nounNext && joinedToPrevious(index) && !sets_.itIsNext.contains(after)) ||
-                    ownerOfVerbAfter(index))) {
+        } else if (current == "it's" && (after == "own" || afterPreposition ||
+                                         (nounNext && joinedToPrevious(index) &&
+                                          !opensClauseOfItsOwn(index) && !sets_.itIsNext.contains(after)) ||
+                                         ownerOfVerbAfter(index))) {
             // Inside a clause "it's" + a noun is a possessive ("fits it's criteria"); at its start
-            // the noun may be what it is ("It's noon.").
+            // the noun may be what it is ("It's noon.", "but it's life"), though after "and" or "or"
+            // a noun is as likely owned ("the data and it's parity").
             to("its");
         } else if (current == "whose" && sets_.whoIsNext.contains(after)) {
             to("who's");
         }
     }
 
+    bool opensClauseOfItsOwn(std::size_t index) const {
+        std::string_view before = previous(index);
+        return sets_.itSubjectAfter.contains(before) && before != "and" && before != "or";
+    }
+    bool isNoSubjectAfter(std::string_view word) const {
+        return sets_.notASubjectAfter.contains(word) || sets_.mandative.contains(word);
+    }
     // "he", "she" or "it" as the subject of a verb in the present.
     bool isThirdPersonSubject(std::size_t index) const {
         std::string_view current = word(index);
         if (current != "he" && current != "she" && current != "it")
             return false;
         std::string_view before = previous(index);
-        if (sets_.notASubjectAfter.contains(before))
+        bool mandativeThat = before == "that" && index >= 2 && joinedToPrevious(index - 1) &&
+                             sets_.mandative.contains(word(index - 2));
+        if (isNoSubjectAfter(before) || mandativeThat)
             return false;
         if (current != "it")
             return true;
@@ -478,8 +510,7 @@ private:
             return;
         std::string_view verb = word(index + 1);
         // "it don't" is wrong wherever "it" stands; other verbs after an object "it" are not its verbs.
-        bool itDont =
-            word(index) == "it" && verb == "don't" && !sets_.notASubjectAfter.contains(previous(index));
+        bool itDont = word(index) == "it" && verb == "don't" && !isNoSubjectAfter(previous(index));
         if (!isThirdPersonSubject(index) && !itDont)
             return;
         std::optional<std::string> form = verb == "don't"    ? std::optional<std::string>("doesn't")
@@ -580,25 +611,26 @@ GrammarRules::GrammarRules(const RuleTables& tables) {
     constexpr std::string_view agreement = "english-agreement.tsv";
     constexpr std::string_view articles = "english-articles.tsv";
     sets_ = Sets{
-        tables.set(confusables, "be-verb"),          tables.set(confusables, "there-next"),
-        tables.set(confusables, "they-are-next"),    tables.set(confusables, "you-are-next"),
-        tables.set(confusables, "than-previous"),    tables.set(confusables, "than-two-previous"),
-        tables.set(confusables, "then-previous"),    tables.set(confusables, "too-previous"),
-        tables.set(confusables, "too-next"),         tables.set(confusables, "lose-previous"),
-        tables.set(confusables, "loose-previous"),   tables.set(confusables, "affect-previous"),
-        tables.set(confusables, "effect-previous"),  tables.set(confusables, "it-is-next"),
-        tables.set(confusables, "who-is-next"),      tables.set(confusables, "prepositions"),
-        tables.set(confusables, "auxiliaries"),      tables.set(confusables, "stay-verbs"),
-        tables.set(confusables, "articles"),         tables.set(confusables, "adjective-endings"),
-        tables.set(confusables, "not-comparative"),  tables.set(confusables, "possessives"),
-        tables.set(confusables, "object-pronouns"),  tables.set(confusables, "coordinators"),
-        tables.set(confusables, "have-verb"),        tables.set(confusables, "effect-next"),
-        tables.set(confusables, "modifier-closers"), tables.set(agreement, "irregular-past"),
-        tables.set(agreement, "past-is-base"),       tables.set(agreement, "modal"),
-        tables.set(agreement, "not-a-verb"),         tables.set(agreement, "not-a-subject-after"),
-        tables.set(agreement, "it-subject-after"),   tables.set(agreement, "have-modals"),
-        tables.set(agreement, "past-participles"),   tables.set(confusables, "subject-pronouns"),
-        tables.set(confusables, "infinitive-nouns"), tables.set(confusables, "to-much-previous"),
+        tables.set(confusables, "be-verb"),           tables.set(confusables, "there-next"),
+        tables.set(confusables, "they-are-next"),     tables.set(confusables, "you-are-next"),
+        tables.set(confusables, "than-previous"),     tables.set(confusables, "than-two-previous"),
+        tables.set(confusables, "then-previous"),     tables.set(confusables, "too-previous"),
+        tables.set(confusables, "too-next"),          tables.set(confusables, "lose-previous"),
+        tables.set(confusables, "loose-previous"),    tables.set(confusables, "affect-previous"),
+        tables.set(confusables, "effect-previous"),   tables.set(confusables, "it-is-next"),
+        tables.set(confusables, "who-is-next"),       tables.set(confusables, "prepositions"),
+        tables.set(confusables, "auxiliaries"),       tables.set(confusables, "stay-verbs"),
+        tables.set(confusables, "articles"),          tables.set(confusables, "adjective-endings"),
+        tables.set(confusables, "not-comparative"),   tables.set(confusables, "possessives"),
+        tables.set(confusables, "object-pronouns"),   tables.set(confusables, "coordinators"),
+        tables.set(confusables, "have-verb"),         tables.set(confusables, "effect-next"),
+        tables.set(confusables, "modifier-closers"),  tables.set(agreement, "irregular-past"),
+        tables.set(agreement, "past-is-base"),        tables.set(agreement, "modal"),
+        tables.set(agreement, "not-a-verb"),          tables.set(agreement, "not-a-subject-after"),
+        tables.set(agreement, "it-subject-after"),    tables.set(agreement, "have-modals"),
+        tables.set(agreement, "past-participles"),    tables.set(confusables, "subject-pronouns"),
+        tables.set(confusables, "infinitive-nouns"),  tables.set(confusables, "takes-to"),
+        tables.set(confusables, "relative-pronouns"), tables.set(agreement, "mandative"),
     };
     consonantSounds_ = tables.set(articles, "consonant-sound").words();
     vowelSoundUn_ = tables.set(articles, "vowel-sound-un").words();
@@ -670,16 +702,16 @@ std::optional<bool> GrammarRules::takesAn(std::string_view word) const {
     std::string lower = textcase::lower(word.substr(0, word.find('-')));
     if (lower.size() < 2)
         return std::nullopt;
+    if (startsWithAny(lower, silentH_) || startsWithAny(lower, vowelSoundUn_))
+        return true;
+    if (startsWithAny(lower, consonantSounds_))
+        return false;
     // No vowel to say it by: "an rc file", "an ld option"; but a capital opens an abbreviation said
     // as its word: "a St. Bernard", "a Dr. Who episode".
     if (lower.find_first_of("aeiouy") == std::string::npos)
         return std::isupper(static_cast<unsigned char>(word[0]))
                    ? std::nullopt
                    : std::optional<bool>(letterTakesAn(lower[0]));
-    if (startsWithAny(lower, silentH_) || startsWithAny(lower, vowelSoundUn_))
-        return true;
-    if (startsWithAny(lower, consonantSounds_))
-        return false;
     return std::string_view("aeiou").find(lower[0]) != std::string_view::npos;
 }
 

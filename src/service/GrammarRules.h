@@ -54,7 +54,7 @@ public:
             whoIsNext, prepositions, auxiliaries, stayVerbs, articles, adjectiveEndings, notComparative,
             possessives, objectPronouns, coordinators, haveVerb, effectNext, modifierClosers, irregularPast,
             pastIsBase, modal, notAVerb, notASubjectAfter, itSubjectAfter, haveModals, pastParticiples,
-            subjectPronouns, infinitiveNouns, toMuchPrevious;
+            subjectPronouns, infinitiveNouns, takesTo, relativePronouns, mandative;
     };
 
     // Throws RuleTableError when a table lacks a set the rules need.
