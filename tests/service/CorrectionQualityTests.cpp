@@ -228,6 +228,8 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "The fix is to close explicitly the file, or to slow it down.",
              "It is a file to print the output to, and it says what the value is a reference to.",
              "The parent requests that it fork a new process.",
+             // Terms of the Perl modules' documentation.
+             "The pragmata, the perlio layer and the libnet modules stay, and so does a dotless letter.",
              "Cut it loose.",
              "A man who's tall and a woman who's deeply kind.",
              "You're good people.",
