@@ -15,6 +15,18 @@
 namespace clarivo::service {
 namespace {
 
+// The word with each run of three or more of a letter cut to `longest` of it.
+std::string withRunsOf(std::string_view word, std::size_t longest) {
+    std::string shortened;
+    for (std::size_t at = 0; at < word.size();) {
+        std::size_t end = word.find_first_not_of(word[at], at);
+        std::size_t run = (end == std::string_view::npos ? word.size() : end) - at;
+        shortened.append(run >= 3 ? longest : run, word[at]);
+        at += run;
+    }
+    return shortened;
+}
+
 // The rarest level of a word that may be part of a word written as one ("bootloader", "perlsub").
 constexpr std::uint8_t commonPart = 50;
 
@@ -764,6 +776,13 @@ std::optional<Suggestion> SpellChecker::suggestEnglish(std::string_view word,
                                      textcase::lower(around.afterNext)};
     SuggestionRanker::Context context{words[0], words[1], words[2], words[3]};
     SuggestionRanker ranker(&english_, &counts_, &languageModel());
+    // "cooool", "loooong", "ahhh": a letter held down stands for a double or a single one, more
+    // letters away than the candidates reach.
+    for (const std::string& shortened : {withRunsOf(lowered, 2), withRunsOf(lowered, 1)})
+        if (shortened != lowered && isCorrect("en", shortened) &&
+            std::none_of(candidates.begin(), candidates.end(),
+                         [&](const Suggestion& candidate) { return candidate.text == shortened; }))
+            candidates.push_back(Suggestion{shortened, ranker.score(lowered, shortened)});
     std::erase_if(candidates,
                   [&](const Suggestion& candidate) { return !isVowelsLeftOut(lowered, candidate.text); });
     if (candidates.empty())

@@ -91,6 +91,9 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"See the manual for more detailes.", "See the manual for more details."},
         // A sentence's first word before "I" is no first name.
         {"Becuase I think so, we stay.", "Because I think so, we stay."},
+        // A letter held down: a double or a single one.
+        {"It takes a loooong time, and the view is cooool.", "It takes a long time, and the view is cool."},
+        {"Ahhh, we will atttempt it.", "Ah, we will attempt it."},
         {"Beleive I'm right about this.", "Believe I'm right about this."},
     });
 }
