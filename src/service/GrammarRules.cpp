@@ -299,6 +299,18 @@ private:
         }
         return false;
     }
+    // "its written on", "its treated as", "its called.": a past participle closed by a preposition or
+    // the clause's end describes nothing that is owned.
+    bool isParticipleEndingPhrase(std::size_t index) const {
+        std::string_view participle = ahead(index - 1, 1);
+        std::string_view next = ahead(index, 1);
+        std::string_view stem =
+            participle.substr(0, participle.size() - std::min<std::size_t>(2, participle.size()));
+        bool regular =
+            participle.ends_with("ed") && (classes_.isVerb(stem) || classes_.isVerb(std::string(stem) + "e"));
+        return isBareWord(index) && (regular || sets_.pastParticiples.contains(participle)) &&
+               (endsClause(index) || sets_.prepositions.contains(next) || next == "as" || next == "to");
+    }
     // "the fix is to close the file", "to slow it down": a verb with its object.
     bool isVerbWithObject(std::size_t index) const {
         std::string_view object = ahead(index, 1);
@@ -363,6 +375,9 @@ private:
             // "was their.", "lived their for", "are their but": a possessive never ends a clause
             // nor stands before a preposition or a conjunction.
             to("there");
+        } else if (current == "their's" || current == "their’s") {
+            // "theirs" has no apostrophe: "their's" is only ever "there's".
+            to("there's");
         } else if ((current == "there" || current == "they're") && after == "own") {
             to("their");
         } else if (current == "there" && !existentialVerbAfter && ownedAfterThere(index)) {
@@ -412,7 +427,9 @@ private:
         } else if (current == "lose" && sets_.loosePrevious.contains(before)) {
             to("loose");
         } else if (current == "effect" &&
-                   (sets_.affectPrevious.contains(before) || sets_.objectPronouns.contains(after))) {
+                   (sets_.affectPrevious.contains(before) || sets_.objectPronouns.contains(after) ||
+                    ((before == "which" || before == "who") && joinedToPrevious(index) && !after.empty()))) {
+            // "which effect the result": after a relative pronoun the verb, never the noun.
             to("affect");
         } else if (current == "affect" &&
                    (sets_.effectPrevious.contains(before) || sets_.effectNext.contains(after) ||
@@ -421,7 +438,7 @@ private:
         } else if (current == "its" && !afterPreposition && !ownsAfterDescribingWord(index) &&
                    ahead(index, 2) != "own" &&
                    (sets_.itIsNext.contains(after) || sets_.prepositions.contains(after) ||
-                    sets_.possessives.contains(after) ||
+                    sets_.possessives.contains(after) || isParticipleEndingPhrase(index + 1) ||
                     (!after.empty() && startsClause(index) &&
                      isModifierEndingPhrase(index + 1, classes_.isMostlyModifier)))) {
             // A possessive is followed by what it owns, never by a preposition or another possessive

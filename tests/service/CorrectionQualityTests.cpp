@@ -231,6 +231,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "The fix is to close explicitly the file, or to slow it down.",
              "It is a file to print the output to, and it says what the value is a reference to.",
              "The parent requests that it fork a new process.",
+             "The house and its painted walls, its stated goals and its intended effect.",
              // Terms of the Perl modules' documentation.
              "The pragmata, the perlio layer and the libnet modules stay, and so does a dotless letter.",
              "Cut it loose.",
@@ -345,6 +346,11 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"Redirect you're attention to the danger.", "Redirect your attention to the danger."},
         {"A husband who's wife has left.", "A husband whose wife has left."},
         {"They came for they're money.", "They came for their money."},
+        {"I think their's a problem.", "I think there's a problem."},
+        {"The flags which effect the result shouldn't effect you.",
+         "The flags which affect the result shouldn't affect you."},
+        {"It is worth the paper its written on, whatever its called.",
+         "It is worth the paper it's written on, whatever it's called."},
         {"She was branded a lose woman.", "She was branded a loose woman."},
         {"The dead men lost there bones.", "The dead men lost their bones."},
         // A plural not made with "-s" is a noun as its singular is.
