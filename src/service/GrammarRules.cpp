@@ -429,7 +429,8 @@ private:
         } else if (current == "effect" &&
                    (sets_.affectPrevious.contains(before) || sets_.objectPronouns.contains(after) ||
                     ((before == "which" || before == "who") && joinedToPrevious(index) && !after.empty()))) {
-            // "which effect the result": after a relative pronoun the verb, never the noun.
+            // "which effect the result": after "which" or "who" the verb, never the noun; "that" may
+            // point at the noun ("to that effect").
             to("affect");
         } else if (current == "affect" &&
                    (sets_.effectPrevious.contains(before) || sets_.effectNext.contains(after) ||
