@@ -308,7 +308,9 @@ private:
             participle.substr(0, participle.size() - std::min<std::size_t>(2, participle.size()));
         bool regular =
             participle.ends_with("ed") && (classes_.isVerb(stem) || classes_.isVerb(std::string(stem) + "e"));
-        return isBareWord(index) && (regular || sets_.pastParticiples.contains(participle)) &&
+        bool irregular =
+            sets_.pastParticiples.contains(participle) || sets_.irregularPast.contains(participle);
+        return isBareWord(index) && (regular || irregular) &&
                (endsClause(index) || sets_.prepositions.contains(next) || next == "as" || next == "to");
     }
     // "the fix is to close the file", "to slow it down": a verb with its object.
@@ -387,7 +389,10 @@ private:
         } else if ((current == "their" || current == "there") && !afterInvertedVerb && !afterPreposition &&
                    (sets_.theyAreNext.contains(after) ||
                     (current == "their" && !after.empty() &&
-                     isModifierEndingPhrase(index + 1, classes_.isOnlyModifier)))) {
+                     ((after != "all" && isModifierEndingPhrase(index + 1, classes_.isOnlyModifier)) ||
+                      isParticipleEndingPhrase(index + 1) || after == "too" || after == "also")))) {
+            // No one's "too" or "also" follows a possessive, nor a participle that ends its phrase
+            // ("their found to stand", "their forewarned of"); "they gave their all" is theirs.
             to("they're");
         } else if (current == "your" && sets_.youAreNext.contains(after)) {
             to("you're");

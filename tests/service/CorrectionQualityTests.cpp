@@ -232,6 +232,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "It is a file to print the output to, and it says what the value is a reference to.",
              "The parent requests that it fork a new process.",
              "The house and its painted walls, its stated goals and its intended effect.",
+             "They gave their all, and their written consent was found there too.",
              // Terms of the Perl modules' documentation.
              "The pragmata, the perlio layer and the libnet modules stay, and so does a dotless letter.",
              "Cut it loose.",
@@ -347,6 +348,7 @@ TEST(CorrectionQualityTest, DecidesConfusableWordsByContext) {
         {"A husband who's wife has left.", "A husband whose wife has left."},
         {"They came for they're money.", "They came for their money."},
         {"I think their's a problem.", "I think there's a problem."},
+        {"If their found to fail, their also too slow.", "If they're found to fail, they're also too slow."},
         {"The flags which effect the result shouldn't effect you.",
          "The flags which affect the result shouldn't affect you."},
         {"It is worth the paper its written on, whatever its called.",
