@@ -299,6 +299,10 @@ private:
         }
         return false;
     }
+    // "written", "found": a participle of an irregular verb, its own or its past's form.
+    bool isIrregularParticiple(std::string_view word) const {
+        return sets_.pastParticiples.contains(word) || sets_.irregularPast.contains(word);
+    }
     // "its written on", "its treated as", "its called.": a past participle closed by a preposition or
     // the clause's end describes nothing that is owned.
     bool isParticipleEndingPhrase(std::size_t index) const {
@@ -308,9 +312,7 @@ private:
             participle.substr(0, participle.size() - std::min<std::size_t>(2, participle.size()));
         bool regular =
             participle.ends_with("ed") && (classes_.isVerb(stem) || classes_.isVerb(std::string(stem) + "e"));
-        bool irregular =
-            sets_.pastParticiples.contains(participle) || sets_.irregularPast.contains(participle);
-        return isBareWord(index) && (regular || irregular) &&
+        return isBareWord(index) && (regular || isIrregularParticiple(participle)) &&
                (endsClause(index) || sets_.prepositions.contains(next) || next == "as" || next == "to");
     }
     // "the fix is to close the file", "to slow it down": a verb with its object.
@@ -571,8 +573,7 @@ private:
             !joinedToNext(index) || !textcase::startsLower(tokens_[index].text))
             return;
         std::string_view next = word(index + 1);
-        if (next.ends_with("ed") || sets_.pastParticiples.contains(next) ||
-            sets_.irregularPast.contains(next))
+        if (next.ends_with("ed") || isIrregularParticiple(next))
             change(index, "have", FixReason::modalHave);
     }
 
