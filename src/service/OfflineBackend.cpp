@@ -280,8 +280,8 @@ private:
             return true;
         if (isVietnamese() && (writtenWithoutMarks_ || isForeignToVietnamese(index, original)))
             return true;
-        if (isEnglish() &&
-            (isFormOfVerseOrSpeech(index, original) || isInBorrowedPhrase(index) || namesALetter(index)))
+        if (isEnglish() && (isFormOfVerseOrSpeech(index, original) || isInBorrowedPhrase(index) ||
+                            namesALetter(index) || isQuotedAlone(index)))
             return true;
         bool capitalised = wordCase == textcase::WordCase::capitalized;
         if (!capitalised || joinedToName || language_ == "de")
@@ -290,6 +290,16 @@ private:
             return !(isEnglish() && spelling_.isSlipOfCapitalisedWord(original));
         return recursAsName(index, original) || startsFullName(index) ||
                (index > 0 && std::find(titles.begin(), titles.end(), wordAt(index - 1)) != titles.end());
+    }
+
+    // A word alone between double quotes is named, not used: the root "mal" ("bad"), known as
+    // “dunder” names.
+    bool isQuotedAlone(std::size_t index) const {
+        const Word& word = words_[index];
+        std::string_view before = text_.substr(0, word.begin);
+        std::string_view after = text_.substr(word.end);
+        return (before.ends_with('"') && after.starts_with('"')) ||
+               (before.ends_with("“") && after.starts_with("”"));
     }
 
     // "can becomed", "to buyed": after a modal or "to" the base form is meant, not the past.

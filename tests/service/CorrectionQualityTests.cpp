@@ -235,6 +235,8 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "They gave their all, and their written consent was found there too.",
              // Terms of the Perl modules' documentation.
              "The pragmata, the perlio layer and the libnet modules stay, and so does a dotless letter.",
+             // Words named between quotes, not used.
+             "It comes from the Latin \"etus\" and the root \"mal\", as “dunder” names do.",
              // Terms of Perl's own manual.
              "The parser builds an optree, and a smartmatch runs before the evals and heredoc parts.",
              "Cut it loose.",
