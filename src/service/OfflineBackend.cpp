@@ -445,11 +445,15 @@ private:
     }
 
     // A capitalised unknown word at a sentence start whose best suggestion is no likely slip is
-    // taken for a name ("Bingley" is not "Bingle").
+    // taken for a name ("Bingley" is not "Bingle"), and so is a possessive whose suggestion's the
+    // prose never writes ("Pohl's law" is not "Pool's law"; "Todya's" is "Today's").
     bool looksLikeName(std::string_view original, const Suggestion& suggestion) const {
         constexpr double likelySlip = 1.3;
+        constexpr std::uint32_t fewestTimesWritten = 2;
+        bool possessive = original.ends_with("'s") || original.ends_with("’s");
         return isEnglish() && textcase::caseOf(original) == textcase::WordCase::capitalized &&
-               suggestion.cost > likelySlip;
+               (suggestion.cost > likelySlip || (possessive && spelling_.timesWritten(textcase::lower(
+                                                                   suggestion.text)) < fewestTimesWritten));
     }
 
     std::optional<Suggestion> suggestionFor(std::size_t index) {

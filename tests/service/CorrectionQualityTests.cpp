@@ -91,6 +91,8 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"See the manual for more detailes.", "See the manual for more details."},
         // A sentence's first word before "I" is no first name.
         {"Becuase I think so, we stay.", "Because I think so, we stay."},
+        // A possessive at a sentence start is a name's unless its suggestion's is written.
+        {"Todya's news is bad.", "Today's news is bad."},
         // A letter held down: a double or a single one.
         {"It takes a loooong time, and the view is cooool.", "It takes a long time, and the view is cool."},
         {"Ahhh, we will atttempt it.", "Ah, we will attempt it."},
@@ -145,6 +147,7 @@ TEST(CorrectionQualityTest, KeepsTheCapitalisationOfTheTypedWord) {
 TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
     for (const std::string text : {
              "Bingley smiled at her.",
+             "Pohl's law: nothing is so good that somebody will not hate it.",
              "Frans Pop was the main editor.",
              "Mr Darcy met Bingley at the ball, and Bingley bowed.",
              "The honour of the colour guard was at stake.",
