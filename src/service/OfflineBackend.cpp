@@ -280,8 +280,8 @@ private:
             return true;
         if (isVietnamese() && (writtenWithoutMarks_ || isForeignToVietnamese(index, original)))
             return true;
-        if (isEnglish() &&
-            (isFormOfVerseOrSpeech(index, original) || isInBorrowedPhrase(index) || namesALetter(index)))
+        if (isEnglish() && (isFormOfVerseOrSpeech(index, original) || isInBorrowedPhrase(index) ||
+                            namesALetter(index) || isQuotedAlone(index)))
             return true;
         bool capitalised = wordCase == textcase::WordCase::capitalized;
         if (!capitalised || joinedToName || language_ == "de")
@@ -290,6 +290,16 @@ private:
             return !(isEnglish() && spelling_.isSlipOfCapitalisedWord(original));
         return recursAsName(index, original) || startsFullName(index) ||
                (index > 0 && std::find(titles.begin(), titles.end(), wordAt(index - 1)) != titles.end());
+    }
+
+    // A word alone between double quotes is named, not used: the root "mal" ("bad"), known as
+    // “dunder” names.
+    bool isQuotedAlone(std::size_t index) const {
+        const Word& word = words_[index];
+        std::string_view before = text_.substr(0, word.begin);
+        std::string_view after = text_.substr(word.end);
+        return (before.ends_with('"') && after.starts_with('"')) ||
+               (before.ends_with("“") && after.starts_with("”"));
     }
 
     // "can becomed", "to buyed": after a modal or "to" the base form is meant, not the past.
@@ -435,11 +445,15 @@ private:
     }
 
     // A capitalised unknown word at a sentence start whose best suggestion is no likely slip is
-    // taken for a name ("Bingley" is not "Bingle").
+    // taken for a name ("Bingley" is not "Bingle"), and so is a possessive whose suggestion's the
+    // prose never writes ("Pohl's law" is not "Pool's law"; "Todya's" is "Today's").
     bool looksLikeName(std::string_view original, const Suggestion& suggestion) const {
         constexpr double likelySlip = 1.3;
+        constexpr std::uint32_t fewestTimesWritten = 2;
+        bool possessive = original.ends_with("'s") || original.ends_with("’s");
         return isEnglish() && textcase::caseOf(original) == textcase::WordCase::capitalized &&
-               suggestion.cost > likelySlip;
+               (suggestion.cost > likelySlip || (possessive && spelling_.timesWritten(textcase::lower(
+                                                                   suggestion.text)) < fewestTimesWritten));
     }
 
     std::optional<Suggestion> suggestionFor(std::size_t index) {

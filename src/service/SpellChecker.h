@@ -107,6 +107,8 @@ public:
     // Whether the capitalised English word the lists do not know is a likely slip of a word every
     // writer capitalises ("Febuary", "Engish"), not a name.
     bool isSlipOfCapitalisedWord(std::string_view word);
+    // How often the counted prose writes the lower-case English word.
+    std::uint32_t timesWritten(std::string_view lowerWord) const { return counts_.count(lowerWord); }
     // Whether the words, in lower case without accents and joined by spaces, are a phrase English
     // borrowed whole ("bona fide", "in vitro").
     bool isBorrowedEnglishPhrase(std::string_view phrase) { return english_.isBorrowedPhrase(phrase); }

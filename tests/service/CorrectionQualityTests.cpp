@@ -91,6 +91,8 @@ TEST(CorrectionQualityTest, RanksTheLikelySlipAboveTheDictionaryOrder) {
         {"See the manual for more detailes.", "See the manual for more details."},
         // A sentence's first word before "I" is no first name.
         {"Becuase I think so, we stay.", "Because I think so, we stay."},
+        // A possessive at a sentence start is a name's unless its suggestion's is written.
+        {"Todya's news is bad.", "Today's news is bad."},
         // A letter held down: a double or a single one.
         {"It takes a loooong time, and the view is cooool.", "It takes a long time, and the view is cool."},
         {"Ahhh, we will atttempt it.", "Ah, we will attempt it."},
@@ -145,6 +147,7 @@ TEST(CorrectionQualityTest, KeepsTheCapitalisationOfTheTypedWord) {
 TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
     for (const std::string text : {
              "Bingley smiled at her.",
+             "Pohl's law: nothing is so good that somebody will not hate it.",
              "Frans Pop was the main editor.",
              "Mr Darcy met Bingley at the ball, and Bingley bowed.",
              "The honour of the colour guard was at stake.",
@@ -235,6 +238,10 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "They gave their all, and their written consent was found there too.",
              // Terms of the Perl modules' documentation.
              "The pragmata, the perlio layer and the libnet modules stay, and so does a dotless letter.",
+             // Words named between quotes, not used.
+             "It comes from the Latin \"etus\" and the root \"mal\", as “dunder” names do.",
+             // Terms of Perl's own manual.
+             "The parser builds an optree, and a smartmatch runs before the evals and heredoc parts.",
              "Cut it loose.",
              "A man who's tall and a woman who's deeply kind.",
              "You're good people.",
