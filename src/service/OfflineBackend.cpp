@@ -204,8 +204,9 @@ private:
         std::optional<std::string> past = isEnglish() ? grammar_.irregularPast(lowered) : std::nullopt;
         std::optional<std::string> base =
             past && wantsBaseForm(index) ? baseOfRegularPast(lowered) : std::nullopt;
-        std::optional<std::string> pronoun =
-            isEnglish() && !namesALetter(index) ? rules::pronounI(original) : std::nullopt;
+        std::optional<std::string> pronoun = isEnglish() && !namesALetter(index) && !isQuotedAlone(index)
+                                                 ? rules::pronounI(original)
+                                                 : std::nullopt;
         ++checkedWords_;
         if (base) {
             use(textcase::inCaseOf(*base, original), FixReason::baseForm);

@@ -240,6 +240,8 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "The pragmata, the perlio layer and the libnet modules stay, and so does a dotless letter.",
              // Words named between quotes, not used.
              "It comes from the Latin \"etus\" and the root \"mal\", as “dunder” names do.",
+             "The format \"i\" packs an int.",
+             "It is now much much faster.",
              // Terms of Perl's own manual.
              "The parser builds an optree, and a smartmatch runs before the evals and heredoc parts.",
              "Cut it loose.",
