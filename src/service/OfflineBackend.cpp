@@ -690,6 +690,13 @@ private:
 // any of them.
 constexpr std::array<std::string_view, 4> latinLanguages{"en", "es", "fr", "de"};
 
+// The manuals' terms and the words of chat are alike lower-case words the lists lack.
+WordSet unionOf(const WordSet& one, const WordSet& other) {
+    std::vector<std::string> words = one.words();
+    words.insert(words.end(), other.words().begin(), other.words().end());
+    return WordSet(std::move(words));
+}
+
 // Beyond these, a request's searches run on its own thread.
 constexpr unsigned suggestionThreads = 4;
 constexpr std::size_t queuedSuggestions = 4 * suggestionThreads;
@@ -713,7 +720,7 @@ OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory, std::f
                 tables_.set("english-common-words.tsv", "function-words"),
                 tables_.set("english-common-words.tsv", "word-prefixes"),
                 EnglishWordCounts(dataDirectory / EnglishWordCounts::countsFile),
-                tables_.set("english-terms.tsv", "terms")),
+                unionOf(tables_.set("english-terms.tsv", "terms"), tables_.set("english-chat.tsv", "chat"))),
       served_(spelling_.availableLanguages()), suggestions_(suggestionThreads, queuedSuggestions),
       loader_([this] { loadAll(); }) {}
 

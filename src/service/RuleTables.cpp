@@ -8,10 +8,11 @@
 namespace clarivo::service {
 namespace {
 
-constexpr std::array<std::string_view, 9> tableFiles{
+constexpr std::array<std::string_view, 10> tableFiles{
     "english-articles.tsv",     "english-agreement.tsv",    "english-confusables.tsv",
     "english-contractions.tsv", "english-common-words.tsv", "english-irregular-pasts.tsv",
     "english-terms.tsv",        "english-participles.tsv",  "repetitions.tsv",
+    "english-chat.tsv",
 };
 
 std::vector<std::string> splitWords(std::string_view text) {
