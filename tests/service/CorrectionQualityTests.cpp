@@ -150,6 +150,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Pohl's law: nothing is so good that somebody will not hate it.",
              "Well, lol, idk why, but imo it works, brb; pls tell me.",
              "Haha, yay, it works; aww, xoxo.",
+             "The ppl here said 20 mins, omw.",
              "Frans Pop was the main editor.",
              "Mr Darcy met Bingley at the ball, and Bingley bowed.",
              "The honour of the colour guard was at stake.",
