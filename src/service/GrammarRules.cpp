@@ -465,7 +465,25 @@ private:
             to("its");
         } else if (current == "whose" && sets_.whoIsNext.contains(after)) {
             to("who's");
+        } else if (current == "ill" && (startsClause(index) || opensAnswer(before)) && isBareVerb(after)) {
+            // "ill check", "but ill be there", "ok ill go": "ill" that opens a clause before a verb
+            // is "I'll"; the describing word goes before what it describes ("ill health", "ill
+            // effects").
+            change(index, "I'll", FixReason::contraction);
         }
+    }
+
+    // "ok", "sure", "I think": what a clause follows without a mark in chat.
+    static bool opensAnswer(std::string_view word) {
+        constexpr std::array<std::string_view, 9> openers{"ok",    "okay",  "yes",   "yeah", "sure",
+                                                          "maybe", "think", "guess", "hope"};
+        return std::find(openers.begin(), openers.end(), word) != openers.end();
+    }
+
+    // A verb in its base form that is no noun alone: "be", "check", "send"; not "will".
+    bool isBareVerb(std::string_view word) const {
+        return !word.empty() && word != "will" && classes_.isVerb(word) && !classes_.isOnlyNoun(word) &&
+               !word.ends_with("s") && !word.ends_with("ed") && !word.ends_with("ing");
     }
 
     bool opensClauseOfItsOwn(std::size_t index) const {

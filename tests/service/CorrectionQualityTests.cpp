@@ -151,6 +151,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Well, lol, idk why, but imo it works, brb; pls tell me.",
              "Haha, yay, it works; aww, xoxo.",
              "The ppl here said 20 mins, omw.",
+             "He fell ill, and the ill effects of ill will stayed.",
              "Frans Pop was the main editor.",
              "Mr Darcy met Bingley at the ball, and Bingley bowed.",
              "The honour of the colour guard was at stake.",
@@ -312,6 +313,8 @@ TEST(CorrectionQualityTest, RestoresApostrophes) {
         {"I know youre busy.", "I know you're busy."},
         {"She doesnt know.", "She doesn't know."},
         {"Thats fine.", "That's fine."},
+        // "ill" that opens a clause before a verb.
+        {"ok ill check, but ill be late.", "ok I'll check, but I'll be late."},
     });
 }
 
