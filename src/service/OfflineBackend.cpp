@@ -214,10 +214,12 @@ private:
             use(textcase::inCaseOf(*past, original), FixReason::irregularPast);
         } else if (pronoun) {
             use(*pronoun, FixReason::pronounI);
+        } else if (const std::optional<std::string>& contraction = contracted_[index]) {
+            // The table holds no form that is a word of its own, though the dictionary takes a few
+            // for plurals ("hes", "whats").
+            use(*contraction, FixReason::contraction);
         } else if (!spelling_.isCorrect(language_, original)) {
-            if (const std::optional<std::string>& contraction = contracted_[index]) {
-                use(*contraction, FixReason::contraction);
-            } else if (isLeftAlone(index, original)) {
+            if (isLeftAlone(index, original)) {
                 // Written as its writer meant it, capital or not.
                 --checkedWords_;
                 return;

@@ -313,6 +313,8 @@ TEST(CorrectionQualityTest, RestoresApostrophes) {
         {"I know youre busy.", "I know you're busy."},
         {"She doesnt know.", "She doesn't know."},
         {"Thats fine.", "That's fine."},
+        // Forms the dictionary takes for plurals.
+        {"I know whats up: hes late, shes here.", "I know what's up: he's late, she's here."},
         // "ill" that opens a clause before a verb.
         {"ok ill check, but ill be late.", "ok I'll check, but I'll be late."},
     });
