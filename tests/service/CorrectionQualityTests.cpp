@@ -151,6 +151,7 @@ TEST(CorrectionQualityTest, LeavesWhatIsAlreadyRightAlone) {
              "Well, lol, idk why, but imo it works, brb; pls tell me.",
              "Haha, yay, it works; aww, xoxo.",
              "The ppl here said 20 mins, omw.",
+             "Thx, ur the best.",
              "He fell ill, and the ill effects of ill will stayed.",
              "Frans Pop was the main editor.",
              "Mr Darcy met Bingley at the ball, and Bingley bowed.",
