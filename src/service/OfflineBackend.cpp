@@ -692,7 +692,6 @@ private:
 // any of them.
 constexpr std::array<std::string_view, 4> latinLanguages{"en", "es", "fr", "de"};
 
-// The manuals' terms and the words of chat are alike lower-case words the lists lack.
 WordSet unionOf(const WordSet& one, const WordSet& other) {
     std::vector<std::string> words = one.words();
     words.insert(words.end(), other.words().begin(), other.words().end());
@@ -722,6 +721,7 @@ OfflineBackend::OfflineBackend(std::filesystem::path dictionaryDirectory, std::f
                 tables_.set("english-common-words.tsv", "function-words"),
                 tables_.set("english-common-words.tsv", "word-prefixes"),
                 EnglishWordCounts(dataDirectory / EnglishWordCounts::countsFile),
+                // The words of chat are, like the manuals' terms, lower-case words the lists lack.
                 unionOf(tables_.set("english-terms.tsv", "terms"), tables_.set("english-chat.tsv", "chat"))),
       served_(spelling_.availableLanguages()), suggestions_(suggestionThreads, queuedSuggestions),
       loader_([this] { loadAll(); }) {}
